@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Runs every test: host units and window tests (CTest, under a virtual display), page units
+# (Vitest) and browser flows (Vitest + playwright-core in Chromium). Ends with one line
+# "N passed, N failed".
+set -uo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+build_dir=${TESSAVORIN_BUILD_DIR:-build}
+results=$(mktemp -d)
+trap 'rm -rf "$results"' EXIT
+
+export WEBKIT_DISABLE_COMPOSITING_MODE=1 NO_AT_BRIDGE=1 GDK_BACKEND=x11
+passed=0
+failed=0
+status=0
+
+add_counts() {  # passed failed
+  passed=$((passed + $1))
+  failed=$((failed + $2))
+  if (($2 > 0)); then status=1; fi
+}
+
+echo "== host tests (CTest)"
+(cd "$build_dir" && xvfb-run -a -s "-screen 0 1920x1080x24" \
+  ctest --output-on-failure -j"$(nproc)" --timeout 300) | tee "$results/ctest.txt"
+ctest_rc=${PIPESTATUS[0]}
+line=$(grep -E '[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$results/ctest.txt" | tail -1)
+if [[ -n "$line" ]]; then
+  total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$line")
+  bad=$(sed -E 's/.*passed, ([0-9]+) tests? failed.*/\1/' <<<"$line")
+  add_counts $((total - bad)) "$bad"
+else
+  add_counts 0 1
+fi
+((ctest_rc == 0)) || status=1
+
+vitest_counts() {  # report.json
+  node -e '
+    const r = JSON.parse(require("fs").readFileSync(process.argv[1], "utf8"));
+    console.log(r.numPassedTests, r.numFailedTests + (r.numRuntimeErrorTestSuites ?? 0) + (r.success || r.numFailedTests ? 0 : 1));
+  ' "$1" 2>/dev/null || echo "0 1"
+}
+
+echo "== page units (Vitest)"
+(cd web && npx vitest run --reporter=default --reporter=json --outputFile.json="$results/unit.json")
+unit_rc=$?
+read -r p f < <(vitest_counts "$results/unit.json")
+add_counts "$p" "$f"
+((unit_rc == 0)) || status=1
+
+echo "== browser flows (Chromium)"
+(cd web && TESSAVORIN_WEB_DIST="$root/$build_dir/web-dist" \
+  npx vitest run --config vitest.e2e.config.ts --reporter=default --reporter=json --outputFile.json="$results/e2e.json")
+e2e_rc=$?
+read -r p f < <(vitest_counts "$results/e2e.json")
+add_counts "$p" "$f"
+((e2e_rc == 0)) || status=1
+
+echo "${passed} passed, ${failed} failed"
+exit "$status"
