@@ -1,0 +1,26 @@
+// The shared state the setup step registers for the commands: created once on the main
+// thread before any command runs, then only read.
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace tessavorin::app {
+
+// `windows_product::State`: the path of the reminder database behind its lock. The database
+// is opened afresh by every reminder command, never at start.
+struct ReminderState {
+  std::mutex lock;
+  std::string database_path;
+};
+
+struct AppState {
+  std::string data_directory;
+  std::shared_ptr<ReminderState> reminders;
+};
+
+inline constexpr const char* kWorkspaceDatabaseName = "tessavorin.sqlite3";
+inline constexpr const char* kReminderDatabaseName = "windows-reminders.sqlite3";
+
+}  // namespace tessavorin::app

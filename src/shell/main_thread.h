@@ -1,0 +1,11 @@
+// Hands work back to the GTK main thread from any thread.
+#pragma once
+
+#include <functional>
+
+namespace tessavorin::shell {
+
+// Runs `task` on the main loop's thread, soon; callable from any thread.
+void post_to_main(std::function<void()> task);
+
+}  // namespace tessavorin::shell
