@@ -1,0 +1,35 @@
+import { Temporal } from 'temporal-polyfill';
+import { DomainError, validateDate } from '../../record';
+import {
+  dateTextOfDayNumber,
+  dayNumberOfDateText,
+  isoDayOfWeek,
+  isStorableDayNumber,
+} from '../../record/civil';
+
+/** The calendar date of an already validated instant in an already validated zone. */
+export function dateInZone(instant: string, timeZone: string): string {
+  return Temporal.Instant.from(instant).toZonedDateTimeISO(timeZone).toPlainDate().toString();
+}
+
+/** The date a number of days after (or before) another, or null beyond the years 0001 to 9999. */
+export function shiftDays(date: string, days: number): string | null {
+  const shifted = dayNumberOfDateText(date) + days;
+  return isStorableDayNumber(shifted) ? dateTextOfDayNumber(shifted) : null;
+}
+
+/** ISO weekday of a date: 1 = Monday to 7 = Sunday. */
+export function weekdayOf(date: string): number {
+  return isoDayOfWeek(dayNumberOfDateText(date));
+}
+
+/** The date text of year, month and day when they form a real date, else null. */
+export function realDate(year: number, month: number, day: number): string | null {
+  const text = `${String(year).padStart(4, '0')}-${String(month).padStart(2, '0')}-${String(day).padStart(2, '0')}`;
+  try {
+    return validateDate(text);
+  } catch (error) {
+    if (error instanceof DomainError) return null;
+    throw error;
+  }
+}
