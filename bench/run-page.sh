@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Runs the page benchmarks under bench/page (Vitest bench) on demand; not part of `make test`.
+# Optional argument: a file-name filter, e.g. `bench/run-page.sh quickCapture`.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root/web"
+exec npx vitest bench --run --root "$root/bench/page" "$@"
