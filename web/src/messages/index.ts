@@ -7,3 +7,4 @@ export {
   type TranslateValues,
 } from './messageCatalogue';
 export type { MessageTree } from './messageTree';
+export { errorMessage } from './errorMessage';
