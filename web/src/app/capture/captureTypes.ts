@@ -1,15 +1,18 @@
 /** Reasons a quick capture withholds or doubts part of its candidate, in their catalogue spelling. */
-export type CaptureIssue =
-  | 'multipleDates'
-  | 'missingYear'
-  | 'unsupported'
-  | 'invalidDate'
-  | 'reminder'
-  | 'multipleTimes'
-  | 'unclearTime'
-  | 'timeZone'
-  | 'dst'
-  | 'title';
+export const CAPTURE_ISSUES = [
+  'multipleDates',
+  'missingYear',
+  'unsupported',
+  'invalidDate',
+  'reminder',
+  'multipleTimes',
+  'unclearTime',
+  'timeZone',
+  'dst',
+  'title',
+] as const;
+
+export type CaptureIssue = (typeof CAPTURE_ISSUES)[number];
 
 /** A recognised or suspicious stretch of the source: UTF-16 positions, end exclusive. */
 export interface CaptureSpan {

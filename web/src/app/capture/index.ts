@@ -3,6 +3,7 @@ export { parseChineseNumber } from './chineseNumber';
 export { captureIssueKey } from './captureIssueKey';
 export { MAX_REMINDER_MINUTES } from './scanReminder';
 export { MAX_TITLE_LENGTH } from './captureTitle';
+export { CAPTURE_ISSUES } from './captureTypes';
 export type {
   CaptureIssue,
   CaptureSpan,
