@@ -19,5 +19,4 @@ describe('readPageConfig', () => {
       expect(readPageConfig(settings)).toEqual(expected);
     }
   });
-
 });

@@ -1,0 +1,4 @@
+import { isInShell } from '../shell/core';
+
+/** True when the page runs inside the host's window; fixed for the page's lifetime. */
+export const nativeShell: boolean = isInShell();
