@@ -4,3 +4,32 @@ export { validateInstant } from './instant';
 export { validateTimeZone } from './timeZone';
 export { localDateTimeCandidates, resolveLocalDateTime } from './localDateTime';
 export type { Disambiguation } from './localDateTime';
+
+export { assertObjectKeys } from './objectKeys';
+export { validateUuid } from './uuid';
+export { validateSchedule } from './schedule';
+export { validateRecurrence } from './recurrence';
+export { createRecord, isGoogleProjected, RECORD_LIMITS, toRecordV2, validateRecord } from './record';
+export type { NewRecordFields } from './record';
+export type {
+  AllDaySchedule,
+  DateSchedule,
+  GoogleProjection,
+  NoSchedule,
+  Record,
+  RecordKind,
+  RecordPriority,
+  RecordStatus,
+  RecordV1,
+  RecordV2,
+  Recurrence,
+  RecurrenceFrequency,
+  ReminderChannel,
+  Schedule,
+  ScheduleKind,
+  TimedSchedule,
+} from './recordTypes';
+
+export { emptyExperience, validateExperience } from './experience';
+export { rebaseOccurrenceKey } from './occurrenceKey';
+export type * from './experienceTypes';

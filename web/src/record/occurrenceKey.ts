@@ -1,0 +1,18 @@
+import { DomainError } from './domainError';
+import { validateUuid } from './uuid';
+
+/** The key of an occurrence: the record id, "/", and the occurrence's anchor. */
+export function occurrenceKey(recordId: string, anchor: string): string {
+  return `${recordId}/${anchor}`;
+}
+
+/** Moves an occurrence key from one record id to another, keeping its anchor. */
+export function rebaseOccurrenceKey(key: unknown, oldRecordId: unknown, newRecordId: unknown): string {
+  const oldId = validateUuid(oldRecordId, 'id');
+  const newId = validateUuid(newRecordId, 'id');
+  const prefix = `${oldId}/`;
+  if (typeof key !== 'string' || !key.startsWith(prefix) || key.length === prefix.length) {
+    throw new DomainError('INVALID_INPUT', 'experience.related.occurrenceKey');
+  }
+  return occurrenceKey(newId, key.slice(prefix.length));
+}
