@@ -7,7 +7,16 @@ export const MAX_TITLE_LENGTH = 200;
 // Horizontal white space only, so the title never runs into the next line.
 const SUBJECT_LINE = /^(?:主题|subject)[^\S\r\n]*[:：][^\S\r\n]*(.*)$/im;
 const LINE_BREAK = /\r?\n/;
-const EDGE_NOISE = /^[\s，,。；;]+|[\s，,。；;]+$/g;
+const EDGE_NOISE = /[\s，,。；;]/;
+
+/** The text without white space and the punctuation ，,。；; at either end. */
+function trimEdges(text: string): string {
+  let start = 0;
+  let end = text.length;
+  while (start < end && EDGE_NOISE.test(text[start])) start += 1;
+  while (end > start && EDGE_NOISE.test(text[end - 1])) end -= 1;
+  return text.slice(start, end);
+}
 
 function untitled(title: string): boolean {
   return title.length === 0 || title.length > MAX_TITLE_LENGTH;
@@ -18,7 +27,7 @@ function chooseTitle(source: string, spans: readonly CaptureSpan[]): string {
   if (subject !== null) return subject[1];
   if (source.includes('\n')) return source.split(LINE_BREAK).find((line) => line.trim() !== '') ?? '';
   const recognised = spans.filter((span) => !span.uncertain);
-  return cutOut(source, recognised).replace(EDGE_NOISE, '');
+  return trimEdges(cutOut(source, recognised));
 }
 
 /**
