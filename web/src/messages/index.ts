@@ -8,3 +8,7 @@ export {
 } from './messageCatalogue';
 export type { MessageTree } from './messageTree';
 export { errorMessage } from './errorMessage';
+export type { FormatPreferences } from './formatPreferences';
+export { dateTimeFormat } from './dateTimeFormat';
+export { addDays, monthGridDays, todayDate, weekDays } from './calendarDates';
+export { formatDate, formatDateTime, formatTime, scheduleLabel } from './dateLabels';
