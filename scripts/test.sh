@@ -41,6 +41,9 @@ vitest_counts() {  # report.json
   ' "$1" 2>/dev/null || echo "0 1"
 }
 
+echo "== page type check (tsc)"
+if (cd web && npx tsc --noEmit -p .); then add_counts 1 0; else add_counts 0 1; fi
+
 echo "== page units (Vitest)"
 (cd web && npx vitest run --reporter=default --reporter=json --outputFile.json="$results/unit.json")
 unit_rc=$?

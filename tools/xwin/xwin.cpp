@@ -1,7 +1,8 @@
 // Test tool for windows on an X display: find a window by title, read its size and size
 // hints, ask it to close, and capture it.
 //
-//   xwin find TITLE            prints the id of the first mapped window with that title
+//   xwin find TITLE [PID]      prints the id of the first mapped window with that title (and
+//                              that process id, when given)
 //   xwin geometry ID           prints "WIDTH HEIGHT MIN_WIDTH MIN_HEIGHT"
 //   xwin close ID              sends WM_DELETE_WINDOW, as a window manager's close button does
 //   xwin capture ID OUT.png    saves the window's pixels and prints the number of distinct colours
@@ -18,10 +19,25 @@
 
 namespace {
 
-Window find_window(Display* display, Window root, const std::string& title) {
+long window_pid(Display* display, Window window) {
+  Atom type;
+  int format;
+  unsigned long count, after;
+  unsigned char* data = nullptr;
+  long pid = -1;
+  if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL,
+                         &type, &format, &count, &after, &data) == Success &&
+      data && count == 1) {
+    pid = *reinterpret_cast<long*>(data);
+  }
+  if (data) XFree(data);
+  return pid;
+}
+
+Window find_window(Display* display, Window root, const std::string& title, long pid) {
   char* name = nullptr;
   if (XFetchName(display, root, &name) && name) {
-    const bool match = title == name;
+    const bool match = title == name && (pid < 0 || window_pid(display, root) == pid);
     XFree(name);
     XWindowAttributes attributes;
     if (match && XGetWindowAttributes(display, root, &attributes) && attributes.map_state == IsViewable) return root;
@@ -31,13 +47,13 @@ Window find_window(Display* display, Window root, const std::string& title) {
   unsigned count = 0;
   if (!XQueryTree(display, root, &unused, &parent, &children, &count)) return 0;
   Window found = 0;
-  for (unsigned i = 0; i < count && !found; ++i) found = find_window(display, children[i], title);
+  for (unsigned i = 0; i < count && !found; ++i) found = find_window(display, children[i], title, pid);
   if (children) XFree(children);
   return found;
 }
 
 int usage() {
-  std::fprintf(stderr, "usage: xwin find TITLE | geometry ID | close ID | capture ID OUT.png\n");
+  std::fprintf(stderr, "usage: xwin find TITLE [PID] | geometry ID | close ID | capture ID OUT.png\n");
   return 2;
 }
 
@@ -52,7 +68,8 @@ int main(int argc, char** argv) {
   }
   const std::string verb = argv[1];
   if (verb == "find") {
-    Window window = find_window(display, DefaultRootWindow(display), argv[2]);
+    const long pid = argc > 3 ? std::strtol(argv[3], nullptr, 10) : -1;
+    Window window = find_window(display, DefaultRootWindow(display), argv[2], pid);
     if (!window) return 1;
     std::printf("%lu\n", window);
     return 0;
