@@ -1,8 +1,9 @@
 import { createHash } from 'node:crypto';
-import { existsSync, readFileSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import { resolve } from 'node:path';
 import { describe, expect, it } from 'vitest';
 import { canonicalJson, canonicalSha256 } from './canonicalJson';
+import { utf8ByteLength } from './limits';
 import { StorageError } from './storageError';
 
 function nested(levels: number, innermost: unknown[]): unknown[] {
@@ -30,6 +31,7 @@ describe('canonicalJson', () => {
     ['integer-like keys sort as text', { 10: 1, 9: 2, a: 3 }, '{"10":1,"9":2,"a":3}'],
     ['safe integer bounds', [9007199254740991, -9007199254740991], '[9007199254740991,-9007199254740991]'],
     ['2.0 and negative zero', [2.0, -0], '[2,0]'],
+    ['ordered members around an unordered one', { a: [{ b: 1, a: 2 }], b: 0 }, '{"a":[{"a":2,"b":1}],"b":0}'],
     ['empty containers', { a: [], b: {} }, '{"a":[],"b":{}}'],
     ['null prototype object', Object.assign(Object.create(null), { z: null, y: true }), '{"y":true,"z":null}'],
     ['shared object reached twice', (() => { const shared = { x: 1 }; return { a: shared, b: shared }; })(), '{"a":{"x":1},"b":{"x":1}}'],
@@ -93,12 +95,33 @@ describe('canonicalSha256', () => {
   });
 });
 
-// Vectors shared with the host's writer: the same file must pass on both sides.
-const sharedVectors = resolve(import.meta.dirname, '../../../tests/fixtures/canonical-json.json');
+// Vectors shared with the host's writer: the same file passes on both sides. The page has no
+// cap of its own; its callers measure the UTF-8 length of the text, as done here.
+interface SharedVector {
+  name: string;
+  input: string;
+  canonical?: string;
+  error?: string;
+  sha256?: string;
+  cap?: number;
+}
 
-describe.runIf(existsSync(sharedVectors))('shared canonical JSON vectors', () => {
-  it('matches the host byte for byte', () => {
-    const vectors = JSON.parse(readFileSync(sharedVectors, 'utf8'));
-    expect(vectors).toBeDefined();
+const sharedVectors: SharedVector[] = JSON.parse(
+  readFileSync(resolve(import.meta.dirname, '../../../tests/fixtures/canonical-json.json'), 'utf8'),
+);
+
+describe('shared canonical JSON vectors', () => {
+  it.each(sharedVectors.map((vector) => [vector.name, vector] as const))('%s', async (_name, vector) => {
+    const write = () => {
+      const text = canonicalJson(JSON.parse(vector.input));
+      if (vector.cap !== undefined && utf8ByteLength(text) > vector.cap) throw new StorageError('INVALID_INPUT');
+      return text;
+    };
+    if (vector.error !== undefined) {
+      expect(write).toThrowError(expect.objectContaining({ code: vector.error }));
+      return;
+    }
+    expect(write()).toBe(vector.canonical);
+    if (vector.sha256 !== undefined) expect(await canonicalSha256(JSON.parse(vector.input))).toBe(vector.sha256);
   });
 });

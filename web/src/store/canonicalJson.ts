@@ -6,8 +6,12 @@ import { StorageError } from './storageError';
 
 /** The canonical text of `value`; throws a `StorageError` "INVALID_INPUT" for anything else. */
 export function canonicalJson(value: unknown): string {
+  // Once checked, a value whose members already stand in canonical order (every stored or
+  // received snapshot does) is written by the platform's writer, whose escapes are the shared
+  // ones: ", \, the five short escapes and \u00xx with lowercase digits for other controls.
+  if (checkValue(value, 0, new Set<object>())) return JSON.stringify(value);
   const out: string[] = [];
-  writeValue(value, 0, new Set<object>(), out);
+  writeSorted(value, out);
   return out.join('');
 }
 
@@ -24,70 +28,83 @@ function refuse(): never {
   throw new StorageError('INVALID_INPUT');
 }
 
-function writeValue(value: unknown, depth: number, path: Set<object>, out: string[]): void {
+/**
+ * Throws unless the value is plain JSON data within the depth limit, with no cycle and no lone
+ * surrogate; answers whether every object's own keys already stand in canonical order.
+ */
+function checkValue(value: unknown, depth: number, path: Set<object>): boolean {
   if (depth > storageLimits.depth) refuse();
   switch (typeof value) {
     case 'string':
-      out.push(writeString(value));
-      return;
+      if (!isWellFormed(value)) refuse();
+      return true;
     case 'boolean':
-      out.push(value ? 'true' : 'false');
-      return;
+      return true;
     case 'number':
       if (!Number.isSafeInteger(value)) refuse();
-      out.push(Object.is(value, -0) ? '0' : String(value));
-      return;
-    case 'object':
-      if (value === null) {
-        out.push('null');
-        return;
-      }
+      return true;
+    case 'object': {
+      if (value === null) return true;
       if (path.has(value)) refuse();
       path.add(value);
       try {
-        if (Array.isArray(value)) writeArray(value, depth, path, out);
-        else writeObject(value, depth, path, out);
+        return Array.isArray(value) ? checkArray(value, depth, path) : checkObject(value, depth, path);
       } finally {
         path.delete(value);
       }
-      return;
+    }
     default:
       refuse();
   }
 }
 
-function writeArray(list: unknown[], depth: number, path: Set<object>, out: string[]): void {
+function checkArray(list: unknown[], depth: number, path: Set<object>): boolean {
   if (Object.keys(list).length !== list.length) refuse();
-  out.push('[');
-  for (let i = 0; i < list.length; i += 1) {
-    if (i > 0) out.push(',');
-    writeValue(list[i], depth + 1, path, out);
-  }
-  out.push(']');
+  let ordered = true;
+  for (const element of list) if (!checkValue(element, depth + 1, path)) ordered = false;
+  return ordered;
 }
 
-function writeObject(object: object, depth: number, path: Set<object>, out: string[]): void {
+function checkObject(object: object, depth: number, path: Set<object>): boolean {
   const prototype = Object.getPrototypeOf(object);
   if (prototype !== Object.prototype && prototype !== null) refuse();
   if (Object.getOwnPropertySymbols(object).length > 0) refuse();
-  const keys = Object.keys(object).sort();
-  out.push('{');
+  const keys = Object.keys(object);
+  let ordered = true;
   for (let i = 0; i < keys.length; i += 1) {
     const key = keys[i];
+    if (!isWellFormed(key)) refuse();
+    if (i > 0 && keys[i - 1] > key) ordered = false;
     const descriptor = Object.getOwnPropertyDescriptor(object, key);
     if (!descriptor || !('value' in descriptor)) refuse();
-    if (i > 0) out.push(',');
-    out.push(writeString(key), ':');
-    writeValue(descriptor.value, depth + 1, path, out);
+    if (!checkValue(descriptor.value, depth + 1, path)) ordered = false;
   }
-  out.push('}');
+  return ordered;
 }
 
-function writeString(text: string): string {
-  if (!isWellFormed(text)) refuse();
-  // JSON.stringify escapes exactly ", \, the five short escapes and the rest of U+0000..U+001F
-  // as \u00xx with lowercase digits, which is the shared escaping rule.
-  return JSON.stringify(text);
+/** Writes a value that `checkValue` accepted, sorting every object's keys. */
+function writeSorted(value: unknown, out: string[]): void {
+  if (typeof value !== 'object' || value === null) {
+    out.push(JSON.stringify(value));
+    return;
+  }
+  if (Array.isArray(value)) {
+    out.push('[');
+    value.forEach((element, i) => {
+      if (i > 0) out.push(',');
+      writeSorted(element, out);
+    });
+    out.push(']');
+    return;
+  }
+  const members = value as Record<string, unknown>;
+  const keys = Object.keys(members).sort();
+  out.push('{');
+  keys.forEach((key, i) => {
+    out.push(i > 0 ? ',' : '', JSON.stringify(key), ':');
+    writeSorted(members[key], out);
+  });
+  out.push('}');
 }
 
 type MaybeWellFormed = { isWellFormed?: () => boolean };
