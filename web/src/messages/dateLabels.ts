@@ -1,12 +1,12 @@
 // Labels of calendar dates, instants and schedules by the user's format locale, zone and
 // hour cycle.
 
-import { Temporal } from 'temporal-polyfill';
 import { dayNumberOfDateText } from '../record/civil';
 import type { Schedule } from '../record';
 import { addDays } from './calendarDates';
 import { dateTimeFormat } from './dateTimeFormat';
 import type { FormatPreferences } from './formatPreferences';
+import { epochMillisecondsOfInstant } from './instantMilliseconds';
 import { translate } from './messageCatalogue';
 
 const MILLISECONDS_PER_DAY = 86_400_000;
@@ -29,17 +29,13 @@ export function formatDate(
   return dateTimeFormat(preferences.formatLocale, { ...options, timeZone: 'UTC' }).format(noon);
 }
 
-function epochMilliseconds(instant: string): number {
-  return Temporal.Instant.from(instant).epochMilliseconds;
-}
-
 export function formatDateTime(instant: string, preferences: FormatPreferences): string {
   return dateTimeFormat(preferences.formatLocale, {
     dateStyle: 'medium',
     timeStyle: 'short',
     timeZone: preferences.timeZone,
     hourCycle: preferences.hourCycle,
-  }).format(epochMilliseconds(instant));
+  }).format(epochMillisecondsOfInstant(instant));
 }
 
 export function formatTime(instant: string, preferences: FormatPreferences): string {
@@ -48,7 +44,7 @@ export function formatTime(instant: string, preferences: FormatPreferences): str
     minute: '2-digit',
     timeZone: preferences.timeZone,
     hourCycle: preferences.hourCycle,
-  }).format(epochMilliseconds(instant));
+  }).format(epochMillisecondsOfInstant(instant));
 }
 
 export function scheduleLabel(schedule: Schedule, preferences: FormatPreferences): string {

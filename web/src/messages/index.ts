@@ -12,3 +12,10 @@ export type { FormatPreferences } from './formatPreferences';
 export { dateTimeFormat } from './dateTimeFormat';
 export { addDays, monthGridDays, todayDate, weekDays } from './calendarDates';
 export { formatDate, formatDateTime, formatTime, scheduleLabel } from './dateLabels';
+export {
+  googleEventsOnDay,
+  type GoogleDayEvent,
+  type GoogleEventLike,
+  type GoogleEventSchedule,
+  type GoogleInboundEvents,
+} from './googleEventsOnDay';
