@@ -19,3 +19,5 @@ export {
   type GoogleEventSchedule,
   type GoogleInboundEvents,
 } from './googleEventsOnDay';
+export { recordSpan, type RecordSpan } from './recordSpan';
+export { recordsOverlapping } from './recordsOverlapping';
