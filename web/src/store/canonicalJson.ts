@@ -9,9 +9,11 @@ export function canonicalJson(value: unknown): string {
   // Once checked, a value whose members already stand in canonical order (every stored or
   // received snapshot does) is written by the platform's writer, whose escapes are the shared
   // ones: ", \, the five short escapes and \u00xx with lowercase digits for other controls.
-  if (checkValue(value, 0, new Set<object>())) return JSON.stringify(value);
+  const unordered = new Set<object>();
+  checkValue(value, 0, new Set<object>(), unordered);
+  if (!unordered.has(value as object)) return JSON.stringify(value);
   const out: string[] = [];
-  writeSorted(value, out);
+  writeSorted(value, unordered, out);
   return out.join('');
 }
 
@@ -30,9 +32,10 @@ function refuse(): never {
 
 /**
  * Throws unless the value is plain JSON data within the depth limit, with no cycle and no lone
- * surrogate; answers whether every object's own keys already stand in canonical order.
+ * surrogate. Answers whether every object's own keys already stand in canonical order, and adds
+ * each array or object that holds some other order to `unordered`.
  */
-function checkValue(value: unknown, depth: number, path: Set<object>): boolean {
+function checkValue(value: unknown, depth: number, path: Set<object>, unordered: Set<object>): boolean {
   if (depth > storageLimits.depth) refuse();
   switch (typeof value) {
     case 'string':
@@ -48,7 +51,11 @@ function checkValue(value: unknown, depth: number, path: Set<object>): boolean {
       if (path.has(value)) refuse();
       path.add(value);
       try {
-        return Array.isArray(value) ? checkArray(value, depth, path) : checkObject(value, depth, path);
+        const ordered = Array.isArray(value)
+          ? checkArray(value, depth, path, unordered)
+          : checkObject(value, depth, path, unordered);
+        if (!ordered) unordered.add(value);
+        return ordered;
       } finally {
         path.delete(value);
       }
@@ -58,14 +65,14 @@ function checkValue(value: unknown, depth: number, path: Set<object>): boolean {
   }
 }
 
-function checkArray(list: unknown[], depth: number, path: Set<object>): boolean {
+function checkArray(list: unknown[], depth: number, path: Set<object>, unordered: Set<object>): boolean {
   if (Object.keys(list).length !== list.length) refuse();
   let ordered = true;
-  for (const element of list) if (!checkValue(element, depth + 1, path)) ordered = false;
+  for (const element of list) if (!checkValue(element, depth + 1, path, unordered)) ordered = false;
   return ordered;
 }
 
-function checkObject(object: object, depth: number, path: Set<object>): boolean {
+function checkObject(object: object, depth: number, path: Set<object>, unordered: Set<object>): boolean {
   const prototype = Object.getPrototypeOf(object);
   if (prototype !== Object.prototype && prototype !== null) refuse();
   if (Object.getOwnPropertySymbols(object).length > 0) refuse();
@@ -77,14 +84,14 @@ function checkObject(object: object, depth: number, path: Set<object>): boolean 
     if (i > 0 && keys[i - 1] > key) ordered = false;
     const descriptor = Object.getOwnPropertyDescriptor(object, key);
     if (!descriptor || !('value' in descriptor)) refuse();
-    if (!checkValue(descriptor.value, depth + 1, path)) ordered = false;
+    if (!checkValue(descriptor.value, depth + 1, path, unordered)) ordered = false;
   }
   return ordered;
 }
 
-/** Writes a value that `checkValue` accepted, sorting every object's keys. */
-function writeSorted(value: unknown, out: string[]): void {
-  if (typeof value !== 'object' || value === null) {
+/** Writes a value that `checkValue` accepted, sorting the keys of every unordered object. */
+function writeSorted(value: unknown, unordered: Set<object>, out: string[]): void {
+  if (typeof value !== 'object' || value === null || !unordered.has(value)) {
     out.push(JSON.stringify(value));
     return;
   }
@@ -92,7 +99,7 @@ function writeSorted(value: unknown, out: string[]): void {
     out.push('[');
     value.forEach((element, i) => {
       if (i > 0) out.push(',');
-      writeSorted(element, out);
+      writeSorted(element, unordered, out);
     });
     out.push(']');
     return;
@@ -102,7 +109,7 @@ function writeSorted(value: unknown, out: string[]): void {
   out.push('{');
   keys.forEach((key, i) => {
     out.push(i > 0 ? ',' : '', JSON.stringify(key), ':');
-    writeSorted(members[key], out);
+    writeSorted(members[key], unordered, out);
   });
   out.push('}');
 }
