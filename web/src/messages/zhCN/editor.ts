@@ -61,7 +61,7 @@ export const editorMessages = {
   ambiguous: '此时刻出现两次，请明确选择',
   earlier: '较早一次',
   later: '较晚一次',
-  chooseOccurrence: '请选择一次',
+  chooseOccurrence: '请选择',
   deleteConfirm: '移到回收站？',
   deleteBody: '记录可从回收站恢复。已开启 Google 同步的日程也会从专用日历删除。',
   savePending: '正在保存…',
