@@ -33,3 +33,8 @@ export type {
 export { emptyExperience, validateExperience } from './experience';
 export { rebaseOccurrenceKey } from './occurrenceKey';
 export type * from './experienceTypes';
+
+export { expandOccurrences } from './occurrences';
+export { DEFAULT_OCCURRENCE_LIMIT, MAX_OCCURRENCE_LIMIT } from './occurrenceRange';
+export type { Occurrence, OccurrenceQuery } from './occurrenceRange';
+export { EXPANSION_ITERATION_BUDGET } from './seriesWalk';

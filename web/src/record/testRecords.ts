@@ -28,8 +28,8 @@ export function eventRecord(changes: { [member: string]: unknown } = {}): { [mem
   };
 }
 
-export function withoutMember(value: { [member: string]: unknown }, member: string): { [member: string]: unknown } {
-  const copy = { ...value };
+export function withoutMember(value: object, member: string): { [member: string]: unknown } {
+  const copy: { [member: string]: unknown } = { ...value };
   delete copy[member];
   return copy;
 }
