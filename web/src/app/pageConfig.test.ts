@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { readPageConfig, shippedBuildSettings, type PageBuildSettings } from './pageConfig';
+import { pageBuildSettings, readPageConfig, shippedBuildSettings, type PageBuildSettings } from './pageConfig';
 
 describe('readPageConfig', () => {
   it.each<[string, PageBuildSettings, { invited: boolean; backend: string } | 'INVALID_URL']>([
@@ -18,5 +18,15 @@ describe('readPageConfig', () => {
     } else {
       expect(readPageConfig(settings)).toEqual(expected);
     }
+  });
+});
+
+describe('pageBuildSettings', () => {
+  it.each<[string, Partial<ImportMetaEnv>, PageBuildSettings]>([
+    ['no variable: the shipped build', {}, shippedBuildSettings],
+    ['only a channel', { VITE_TESSAVORIN_CHANNEL: 'development' }, { channel: 'development', backend: undefined }],
+    ['only a backend', { VITE_TESSAVORIN_BACKEND: 'https://staging.example/x' }, { channel: undefined, backend: 'https://staging.example/x' }],
+  ])('%s', (_name, env, settings) => {
+    expect(pageBuildSettings(env as ImportMetaEnv)).toEqual(settings);
   });
 });

@@ -31,7 +31,14 @@ export function readPageConfig(settings: PageBuildSettings): PageConfig {
   return Object.freeze({ invited, backend });
 }
 
-export const pageConfig: PageConfig = readPageConfig({
-  backend: import.meta.env.VITE_TESSAVORIN_BACKEND ?? shippedBuildSettings.backend,
-  channel: import.meta.env.VITE_TESSAVORIN_CHANNEL ?? shippedBuildSettings.channel,
-});
+/**
+ * The build settings from the Vite variables VITE_TESSAVORIN_BACKEND and VITE_TESSAVORIN_CHANNEL:
+ * a build that sets neither is the shipped one; a build that sets either gets exactly what it sets.
+ */
+export function pageBuildSettings(env: ImportMetaEnv): PageBuildSettings {
+  const backend = env.VITE_TESSAVORIN_BACKEND;
+  const channel = env.VITE_TESSAVORIN_CHANNEL;
+  return backend === undefined && channel === undefined ? shippedBuildSettings : { backend, channel };
+}
+
+export const pageConfig: PageConfig = readPageConfig(pageBuildSettings(import.meta.env));
