@@ -1,15 +1,19 @@
-import { Temporal } from 'temporal-polyfill';
 import { DomainError, validateDate } from '../../record';
 import {
   dateTextOfDayNumber,
   dayNumberOfDateText,
+  epochSecondsOfInstantText,
   isoDayOfWeek,
   isStorableDayNumber,
 } from '../../record/civil';
+import { localDateOfInstant } from '../../record/zonedTime';
 
-/** The calendar date of an already validated instant in an already validated zone. */
+// The record core's calendar and zone arithmetic, in the shapes the capture needs.
+
+/** The calendar date of a canonical instant in an already validated zone. */
 export function dateInZone(instant: string, timeZone: string): string {
-  return Temporal.Instant.from(instant).toZonedDateTimeISO(timeZone).toPlainDate().toString();
+  // The fraction cannot move the reading to another day, so whole seconds suffice.
+  return localDateOfInstant(epochSecondsOfInstantText(instant), timeZone);
 }
 
 /** The date a number of days after (or before) another, or null beyond the years 0001 to 9999. */

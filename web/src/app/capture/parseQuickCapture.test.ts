@@ -80,6 +80,10 @@ const cases: [string, string, typeof WEDNESDAY, Expected][] = [
   ['星期天 of next week', '下星期天开会', SUNDAY, { date: '2026-05-17', issues: [] }],
   ['today in the zone, not in UTC', '今天开会', SUNDAY, { date: '2026-05-10', issues: [] }],
   ['three days on', '大后天开会', SUNDAY, { date: '2026-05-13', issues: [] }],
+  ['now with a fraction just before midnight', '今天开会', { now: '2026-05-09T15:59:59.999Z', timeZone: 'Asia/Shanghai' },
+    { date: '2026-05-09', issues: [] }],
+  ['now with an offset', '今天开会', { now: '2026-05-10T00:30:00+08:00', timeZone: 'Asia/Shanghai' },
+    { date: '2026-05-10', issues: [] }],
 ];
 
 describe('parseQuickCapture', () => {
