@@ -3,8 +3,10 @@
 #include <jsc/jsc.h>
 #include <webkit2/webkit2.h>
 
+#include <regex>
 #include <string>
 
+#include "json/parse.h"
 #include "shell/gobject_ptr.h"
 #include "shell/refusal.h"
 #include "shell/shell.h"
@@ -12,6 +14,19 @@
 namespace tessavorin::shell {
 
 namespace {
+
+// Deepest message read whole: the envelope and its argument object around a request of the
+// deepest nesting any command accepts (64), with room to spare. Deeper requests are refused
+// by every command, so a deeper message is answered INVALID_INPUT without being built.
+constexpr std::size_t kMaxMessageDepth = 80;
+
+// The command name of a message too deep to read: the page's bridge writes "cmd" first.
+std::optional<std::string> leading_command_name(std::string_view text) {
+  static const std::regex leading(R"re(^\{"cmd":"([A-Za-z0-9_:|-]{1,128})")re");
+  std::match_results<std::string_view::const_iterator> match;
+  if (!std::regex_search(text.begin(), text.end(), match, leading)) return std::nullopt;
+  return match[1].str();
+}
 
 struct ChannelBinding {
   Shell* shell;
@@ -43,15 +58,20 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
     return TRUE;
   }
   GCharPtr text(jsc_value_to_string(message));
-  // Nesting is capped by the command's own reader; here the envelope only needs its two members.
-  nlohmann::json envelope = nlohmann::json::parse(text.get(), nullptr, false);
-  if (!envelope.is_object() || !envelope.contains("cmd") || !envelope["cmd"].is_string()) {
+  const char* uri = binding->view ? webkit_web_view_get_uri(binding->view) : nullptr;
+  auto envelope = json::parse_json(text.get(), kMaxMessageDepth);
+  if (!envelope && envelope.error() == json::ParseError::TooDeep) {
+    if (auto command = leading_command_name(text.get())) {
+      binding->shell->refuse_too_deep(*command, binding->window_label, uri ? uri : "", std::move(answer));
+      return TRUE;
+    }
+  }
+  if (!envelope || !envelope->is_object() || !envelope->contains("cmd") || !(*envelope)["cmd"].is_string()) {
     answer(CommandReply::refusal(refusal_malformed_message()));
     return TRUE;
   }
-  std::string command = envelope["cmd"].get<std::string>();
-  nlohmann::json args = envelope.contains("args") ? std::move(envelope["args"]) : nlohmann::json::object();
-  const char* uri = binding->view ? webkit_web_view_get_uri(binding->view) : nullptr;
+  std::string command = (*envelope)["cmd"].get<std::string>();
+  nlohmann::json args = envelope->contains("args") ? std::move((*envelope)["args"]) : nlohmann::json::object();
   binding->shell->invoke(command, std::move(args), binding->window_label, uri ? uri : "", std::move(answer));
   return TRUE;
 }
@@ -73,14 +93,24 @@ void bind_command_channel_view(WebKitUserContentManager* manager, WebKitWebView*
   }
 }
 
-void Shell::invoke(std::string_view command, nlohmann::json args, std::string_view window_label,
-                   std::string_view page_uri, ReplyFn reply) {
+bool Shell::permitted(std::string_view command, std::string_view window_label, std::string_view page_uri,
+                      ReplyFn& reply) const {
   const auto origin = is_local_page_uri(context_.config, page_uri) ? config::ExecutionContext::Local
                                                                    : config::ExecutionContext::Remote;
-  if (!context_.permissions.allows(command, window_label, origin)) {
-    reply(CommandReply::refusal(refusal_not_allowed(command)));
-    return;
-  }
+  if (context_.permissions.allows(command, window_label, origin)) return true;
+  reply(CommandReply::refusal(refusal_not_allowed(command)));
+  return false;
+}
+
+void Shell::refuse_too_deep(std::string_view command, std::string_view window_label, std::string_view page_uri,
+                            ReplyFn reply) {
+  if (!permitted(command, window_label, page_uri, reply)) return;
+  reply(CommandReply::error({{"code", "INVALID_INPUT"}}));
+}
+
+void Shell::invoke(std::string_view command, nlohmann::json args, std::string_view window_label,
+                   std::string_view page_uri, ReplyFn reply) {
+  if (!permitted(command, window_label, page_uri, reply)) return;
   if (!args.is_object()) args = nlohmann::json::object();
   if (command.starts_with("plugin:")) {
     const auto it = builtins_.find(command);

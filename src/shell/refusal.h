@@ -8,11 +8,11 @@
 namespace tessavorin::shell {
 
 inline std::string refusal_not_allowed(std::string_view command) {
-  return std::string(command) + " not allowed: the command is not granted to this window and origin";
+  return "Command " + std::string(command) + " not allowed by ACL";
 }
 
 inline std::string refusal_not_found(std::string_view command) {
-  return "command " + std::string(command) + " not found";
+  return "Command " + std::string(command) + " not found";
 }
 
 inline std::string refusal_missing_argument(std::string_view command, std::string_view key) {
@@ -20,10 +20,11 @@ inline std::string refusal_missing_argument(std::string_view command, std::strin
          std::string(command) + " missing required key " + std::string(key);
 }
 
+// `reader_message` is the JSON reader's own account of the mismatch.
 inline std::string refusal_invalid_argument(std::string_view command, std::string_view key,
-                                            std::string_view expected) {
-  return "invalid args `" + std::string(key) + "` for command `" + std::string(command) +
-         "`: invalid type, expected " + std::string(expected);
+                                            std::string_view reader_message) {
+  return "invalid args `" + std::string(key) + "` for command `" + std::string(command) + "`: " +
+         std::string(reader_message);
 }
 
 inline std::string refusal_malformed_message() { return "malformed command message"; }

@@ -90,11 +90,17 @@ class Shell {
   void invoke(std::string_view command, nlohmann::json args, std::string_view window_label,
               std::string_view page_uri, ReplyFn reply);
 
+  // Answers a permitted call whose message nests too deep to be read: INVALID_INPUT.
+  void refuse_too_deep(std::string_view command, std::string_view window_label, std::string_view page_uri,
+                       ReplyFn reply);
+
   // Listener bookkeeping of the event plugin.
   void add_listener(int id, std::string event);
   void remove_listener(int id);
 
  private:
+  bool permitted(std::string_view command, std::string_view window_label, std::string_view page_uri,
+                 ReplyFn& reply) const;
   void on_activate();
   void create_main_window();
   void run_setup();

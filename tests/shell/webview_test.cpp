@@ -85,6 +85,20 @@ TEST_F(WebViewTest, CommandsPassThePermissionTableBeforeAnyHandler) {
   EXPECT_EQ(calls_, (std::vector<std::string>{"native_capabilities", "storage_load"}));
 }
 
+TEST_F(WebViewTest, AMessageTooDeepToReadIsRefusedAndTheNextIsServed) {
+  EXPECT_EQ(harness_->evaluate("const n = 1000000; const text = '{\"cmd\":\"native_capabilities\",\"args\":{\"x\":'"
+                               " + '['.repeat(n) + ']'.repeat(n) + '}}';"
+                               "return JSON.parse(await window.webkit.messageHandlers.tessavorin.postMessage(text))"),
+            "{\"err\":{\"code\":\"INVALID_INPUT\"}}");
+  EXPECT_EQ(harness_->evaluate("const text = '{\"cmd\":\"plugin:fs|exists\",\"args\":' + '['.repeat(500) + "
+                               "']'.repeat(500) + '}'; return JSON.parse(await "
+                               "window.webkit.messageHandlers.tessavorin.postMessage(text))"),
+            nlohmann::json({{"err", refusal_not_allowed("plugin:fs|exists")}}).dump());
+  EXPECT_EQ(harness_->evaluate("return (await __TESSAVORIN_SHELL__.invoke('native_capabilities')).platform"),
+            "\"test\"");
+  EXPECT_EQ(calls_, (std::vector<std::string>{"native_capabilities"}));
+}
+
 TEST_F(WebViewTest, HostEventsReachListeners) {
   EXPECT_EQ(harness_->evaluate("window.got = [];"
                                "const id = __TESSAVORIN_SHELL__.addListener('tessavorin-reminder-activation',"
