@@ -21,3 +21,4 @@ export {
 } from './googleEventsOnDay';
 export { recordSpan, type RecordSpan } from './recordSpan';
 export { recordsOverlapping } from './recordsOverlapping';
+export { occurrencesByDay, occurrencesInRange, type AgendaItem, type DayBucket } from './dayLists';
