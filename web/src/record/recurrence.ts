@@ -22,8 +22,7 @@ export function seriesFirstDate(schedule: Schedule): string | null {
 /** The simple recurrence rules against an already validated schedule; null stays null. */
 export function validateRecurrence(value: unknown, schedule: Schedule): Recurrence | null {
   if (value === null) return null;
-  const firstDate = seriesFirstDate(schedule);
-  if (firstDate === null) throw new DomainError('INVALID_RECURRENCE', 'recurrence');
+  if (schedule.kind !== 'allDay' && schedule.kind !== 'timed') throw new DomainError('INVALID_RECURRENCE', 'recurrence');
   const object = assertObjectKeys(value, RECURRENCE_MEMBERS, 'recurrence');
   const { frequency, interval, count, until } = object;
   if (!isOneOf(frequency, FREQUENCIES)) throw new DomainError('INVALID_INPUT', 'recurrence.frequency');
@@ -35,6 +34,9 @@ export function validateRecurrence(value: unknown, schedule: Schedule): Recurren
   }
   const untilDate = until === null ? null : validateDate(until, 'recurrence.until');
   if (count !== null && untilDate !== null) throw new DomainError('INVALID_RECURRENCE', 'recurrence');
-  if (untilDate !== null && untilDate < firstDate) throw new DomainError('INVALID_RECURRENCE', 'recurrence.until');
+  if (untilDate !== null) {
+    const firstDate = seriesFirstDate(schedule);
+    if (firstDate !== null && untilDate < firstDate) throw new DomainError('INVALID_RECURRENCE', 'recurrence.until');
+  }
   return { frequency, interval, count: count as number | null, until: untilDate };
 }

@@ -6,23 +6,37 @@ interface OffsetSpan {
   readonly start: number;
   readonly end: number;
   readonly offset: number;
+  /** The zone's reading at `end`, from which the following span is learned; null when none follows. */
+  readonly following: Temporal.ZonedDateTime | null;
 }
 
 /** No zone is further than a day from UTC, so every reading of a local time lies within a day of it. */
 const MAX_OFFSET_SECONDS = SECONDS_PER_DAY;
+/** A lookup this close after a known span is reached by walking the changes in between. */
+const CHAIN_DISTANCE_SECONDS = 400 * SECONDS_PER_DAY;
 
-function epochSecondsOf(instant: Temporal.ZonedDateTime | null): number | null {
-  return instant === null ? null : instant.epochMilliseconds / 1000;
+function epochSecondsOf(zoned: Temporal.ZonedDateTime): number {
+  return zoned.epochMilliseconds / 1000;
+}
+
+function spanFrom(start: number, reading: Temporal.ZonedDateTime): OffsetSpan {
+  const following = reading.getTimeZoneTransition('next');
+  return {
+    start,
+    end: following === null ? Number.POSITIVE_INFINITY : epochSecondsOf(following),
+    offset: reading.offsetNanoseconds / 1e9,
+    following,
+  };
 }
 
 /**
  * The UTC offsets of one zone, learned on demand from the zone rules and kept for
- * the life of this object only (one expansion). Each lookup outside the spans seen
- * so far asks the library once for the offset and the transitions around it, so a
- * long series costs a few library calls per daylight-saving change instead of
- * several per occurrence.
+ * the life of this object only (one expansion). A series walks forward, so most
+ * new spans are learned from the change that ends the previous one: a long series
+ * costs one library call per daylight-saving change instead of several per occurrence.
  */
 export class ZoneOffsetTable {
+  /** Known spans, ordered by start, never overlapping. */
   private readonly spans: OffsetSpan[] = [];
   private lastSpan: OffsetSpan | null = null;
 
@@ -34,6 +48,13 @@ export class ZoneOffsetTable {
 
   /** Epoch seconds at which the zone's clocks read the local seconds (wall clock as if UTC), earlier first. */
   candidates(localSeconds: number): number[] {
+    // Two readings differ by the difference of two offsets, under two days; a reading that deep
+    // inside the last span used is the only one.
+    const hint = this.lastSpan;
+    if (hint !== null) {
+      const instant = localSeconds - hint.offset;
+      if (instant - hint.start >= 2 * MAX_OFFSET_SECONDS && hint.end - instant > 2 * MAX_OFFSET_SECONDS) return [instant];
+    }
     const found: number[] = [];
     const last = localSeconds + MAX_OFFSET_SECONDS;
     let probe = localSeconds - MAX_OFFSET_SECONDS;
@@ -49,26 +70,35 @@ export class ZoneOffsetTable {
   private spanAt(epochSeconds: number): OffsetSpan {
     const last = this.lastSpan;
     if (last !== null && epochSeconds >= last.start && epochSeconds < last.end) return last;
-    let span = this.spans.find((known) => epochSeconds >= known.start && epochSeconds < known.end);
-    if (span === undefined) {
-      span = this.learnSpan(epochSeconds);
-      this.spans.push(span);
+    let before: OffsetSpan | null = null;
+    let insertAt = 0;
+    for (const span of this.spans) {
+      if (epochSeconds < span.start) break;
+      if (epochSeconds < span.end) return (this.lastSpan = span);
+      before = span;
+      insertAt += 1;
     }
-    this.lastSpan = span;
-    return span;
+    let span: OffsetSpan;
+    if (before !== null && before.following !== null && epochSeconds - before.end < CHAIN_DISTANCE_SECONDS) {
+      span = spanFrom(before.end, before.following);
+      while (epochSeconds >= span.end && span.following !== null) {
+        this.spans.splice(insertAt, 0, span);
+        insertAt += 1;
+        span = spanFrom(span.end, span.following);
+      }
+    } else {
+      span = this.learnSpan(epochSeconds);
+    }
+    this.spans.splice(insertAt, 0, span);
+    return (this.lastSpan = span);
   }
 
   private learnSpan(epochSeconds: number): OffsetSpan {
     const milliseconds = Math.round(epochSeconds * 1000);
-    const zoned = Temporal.Instant.fromEpochMilliseconds(milliseconds).toZonedDateTimeISO(this.zone);
+    const reading = Temporal.Instant.fromEpochMilliseconds(milliseconds).toZonedDateTimeISO(this.zone);
     // "previous" is strictly earlier, so ask from just after the instant to include a change at it.
     const justAfter = Temporal.Instant.fromEpochMilliseconds(milliseconds + 1).toZonedDateTimeISO(this.zone);
-    const start = epochSecondsOf(justAfter.getTimeZoneTransition('previous'));
-    const end = epochSecondsOf(zoned.getTimeZoneTransition('next'));
-    return {
-      start: start ?? Number.NEGATIVE_INFINITY,
-      end: end ?? Number.POSITIVE_INFINITY,
-      offset: zoned.offsetNanoseconds / 1e9,
-    };
+    const previous = justAfter.getTimeZoneTransition('previous');
+    return spanFrom(previous === null ? Number.NEGATIVE_INFINITY : epochSecondsOf(previous), reading);
   }
 }
