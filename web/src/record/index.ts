@@ -38,3 +38,13 @@ export { expandOccurrences } from './occurrences';
 export { DEFAULT_OCCURRENCE_LIMIT, MAX_OCCURRENCE_LIMIT } from './occurrenceRange';
 export type { Occurrence, OccurrenceQuery } from './occurrenceRange';
 export { EXPANSION_ITERATION_BUDGET } from './seriesWalk';
+
+export { compareInstants, instantOrderKey } from './instantOrder';
+export { normalizeCalendarDisplay } from './calendarDisplay';
+export type { CalendarDisplay } from './calendarDisplay';
+export { foldSearchText } from './searchText';
+export { searchRecords } from './search';
+export type { SearchQuery } from './search';
+export { scheduleAnchor, scheduleStartDate } from './scheduleAnchor';
+export { occurrenceAsRecord, splitSeries } from './seriesEdits';
+export type { SeriesScope } from './seriesEdits';
