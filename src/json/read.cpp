@@ -7,7 +7,8 @@ namespace tessavorin::json {
 
 std::optional<std::uint64_t> read_unsigned(const nlohmann::json& value) {
   if (value.is_number_unsigned()) return value.get<std::uint64_t>();
-  if (value.is_number_integer() && value.get<std::int64_t>() == 0) return 0;  // "-0"
+  // Signed: "-0" in parsed text, or any integer a value built in code holds.
+  if (value.is_number_integer() && value.get<std::int64_t>() >= 0) return value.get<std::int64_t>();
   return std::nullopt;
 }
 

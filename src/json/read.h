@@ -15,7 +15,7 @@
 
 namespace tessavorin::json {
 
-// A JSON integer that is not negative ("-0" reads as 0).
+// A JSON integer that is not negative, of either integer kind ("-0" reads as 0).
 std::optional<std::uint64_t> read_unsigned(const nlohmann::json& value);
 
 // The same, when it also fits in 32 bits.

@@ -22,6 +22,12 @@ TEST(ReadUnsigned, AcceptsOnlyNonNegativeIntegers) {
   }
 }
 
+TEST(ReadUnsigned, AcceptsNonNegativeSignedIntegersOfValuesBuiltInCode) {
+  EXPECT_EQ(read_unsigned(nlohmann::json(std::int64_t{5})), 5u);
+  EXPECT_EQ(read_unsigned(nlohmann::json(std::int64_t{-5})), std::nullopt);
+  EXPECT_EQ(read_unsigned(nlohmann::json(5.0)), std::nullopt);
+}
+
 TEST(ReadUnsigned32, StopsAt32Bits) {
   EXPECT_EQ(read_unsigned32(parse("4294967295")), 4294967295u);
   EXPECT_EQ(read_unsigned32(parse("4294967296")), std::nullopt);
