@@ -13,6 +13,7 @@
 #include "shell/plugins.h"
 #include "shell/refusal.h"
 #include "shell/shell.h"
+#include "shell/updater_plugin.h"
 #include "windows_product/notification_identity.h"
 #include "windows_product/reminder_activation.h"
 
@@ -113,7 +114,7 @@ int run_native_app(const std::vector<std::string>& args) {
   shell::Shell shell(std::move(context));
   AppState state;
 
-  shell.add_plugin("updater");
+  shell::install_updater_plugin(shell);
   shell.add_plugin("single-instance");
   shell.set_second_instance_handler(
       [](shell::Shell& s, std::vector<std::string> handed, std::string cwd) { on_second_instance(s, handed, cwd); });
