@@ -16,6 +16,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
+constexpr gulong kIdleWaitMicroseconds = 1000;
+
 config::AppContext context_with_endpoint(std::string endpoint) {
   config::AppConfig config = config::built_in_config();
   config.updater.endpoints = {std::move(endpoint)};
@@ -28,7 +30,9 @@ CommandReply invoke(Shell& shell, std::string_view command, nlohmann::json args)
   shell.invoke(command, std::move(args), "main", "tessavorin://localhost/",
                [&answer](CommandReply reply) { answer = std::move(reply); });
   const auto deadline = std::chrono::steady_clock::now() + 20s;
-  while (!answer && std::chrono::steady_clock::now() < deadline) g_main_context_iteration(nullptr, FALSE);
+  while (!answer && std::chrono::steady_clock::now() < deadline) {
+    if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(kIdleWaitMicroseconds);
+  }
   EXPECT_TRUE(answer) << command;
   return answer.value_or(CommandReply::refusal("no answer"));
 }
