@@ -9,7 +9,7 @@ import { WorkspaceRepository } from './workspaceRepository';
 
 const OTHER_ID = '6fa459ea-ee8a-4ca4-894e-db77e160355e';
 
-function record(changes: object = {}): Record {
+function record(changes: { [member: string]: unknown } = {}): Record {
   return validateRecord(eventRecord(changes));
 }
 
@@ -172,7 +172,7 @@ describe('save', () => {
     for (let n = 1; n <= 21; n += 1) {
       snapshot = await repo.save(record({ title: `第${n}次` }), { expectedContent: storedContent(snapshot) ?? null });
     }
-    const kept = revisionsOf(snapshot).map((row) => row.value as { sequence: number; content: Record });
+    const kept = revisionsOf(snapshot).map((row) => row.value as unknown as { sequence: number; content: Record });
     expect(kept).toHaveLength(20);
     expect(Math.min(...kept.map((revision) => revision.sequence))).toBe(2);
     expect(kept.map((revision) => revision.content.title)).toContain('第21次');
