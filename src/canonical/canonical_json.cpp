@@ -50,17 +50,23 @@ Result write_float(double number, std::string& buffer) {
   return {};
 }
 
-// The escape of an ASCII byte, or nullptr when it is copied as it is.
-const char* escape_of(unsigned char byte) {
-  static constexpr std::array<const char*, 32> kControl = {
+// Bytes a string cannot be copied past without a look: control characters, the quotation
+// mark and the backslash (escaped), and the lead bytes of non-ASCII characters (checked).
+constexpr std::array<bool, 256> kNeedsLook = [] {
+  std::array<bool, 256> table{};
+  for (int byte = 0; byte < 256; ++byte) table[byte] = byte < 0x20 || byte == '"' || byte == '\\' || byte >= 0x80;
+  return table;
+}();
+
+// The escape of a control character, the quotation mark or the backslash.
+std::string_view escape_of(unsigned char byte) {
+  static constexpr std::array<std::string_view, 32> kControl = {
       "\\u0000", "\\u0001", "\\u0002", "\\u0003", "\\u0004", "\\u0005", "\\u0006", "\\u0007",
       "\\b",     "\\t",     "\\n",     "\\u000b", "\\f",     "\\r",     "\\u000e", "\\u000f",
       "\\u0010", "\\u0011", "\\u0012", "\\u0013", "\\u0014", "\\u0015", "\\u0016", "\\u0017",
       "\\u0018", "\\u0019", "\\u001a", "\\u001b", "\\u001c", "\\u001d", "\\u001e", "\\u001f"};
   if (byte < 0x20) return kControl[byte];
-  if (byte == '"') return "\\\"";
-  if (byte == '\\') return "\\\\";
-  return nullptr;
+  return byte == '"' ? "\\\"" : "\\\\";
 }
 
 Result write_string(std::string_view text, std::uint64_t cap, std::string& buffer) {
@@ -71,18 +77,19 @@ Result write_string(std::string_view text, std::uint64_t cap, std::string& buffe
   std::size_t at = 0;
   while (at < text.size()) {
     const auto byte = static_cast<unsigned char>(text[at]);
+    if (!kNeedsLook[byte]) {
+      ++at;
+      continue;
+    }
     if (byte >= 0x80) {
       const std::size_t length = json::utf8_sequence_length(text, at);
       if (length == 0) return refuse(Refusal::InvalidText);
       at += length;
       continue;
     }
-    if (const char* escape = escape_of(byte)) {
-      buffer.append(text, copied_up_to, at - copied_up_to);
-      buffer.append(escape);
-      copied_up_to = at + 1;
-    }
-    ++at;
+    buffer.append(text, copied_up_to, at - copied_up_to);
+    buffer.append(escape_of(byte));
+    copied_up_to = ++at;
   }
   buffer.append(text, copied_up_to, text.size() - copied_up_to);
   buffer.push_back('"');
@@ -168,6 +175,10 @@ Result write_value(const Json& value, std::size_t depth, std::uint64_t cap, std:
 base::Expected<void, Refusal> write_canonical_json(const nlohmann::json& value, std::size_t depth, std::uint64_t cap,
                                                    std::string& buffer) {
   return write_value(value, depth, cap, buffer);
+}
+
+base::Expected<void, Refusal> write_canonical_string(std::string_view text, std::uint64_t cap, std::string& buffer) {
+  return write_string(text, cap, buffer);
 }
 
 base::Expected<std::string, Refusal> canonical_json_string(const nlohmann::json& value, std::uint64_t cap) {

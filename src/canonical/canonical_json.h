@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -45,6 +46,10 @@ enum class Refusal {
 // partial text that the caller discards.
 base::Expected<void, Refusal> write_canonical_json(const nlohmann::json& value, std::size_t depth, std::uint64_t cap,
                                                    std::string& buffer);
+
+// Appends `text` as a canonical JSON string, for writers that compose the canonical text of a
+// fixed record themselves and place the string at depth kMaxDepth or less.
+base::Expected<void, Refusal> write_canonical_string(std::string_view text, std::uint64_t cap, std::string& buffer);
 
 // The canonical text of `value` at depth 0, at most `cap` bytes long.
 base::Expected<std::string, Refusal> canonical_json_string(const nlohmann::json& value, std::uint64_t cap);

@@ -30,9 +30,9 @@ class StrictDomBuilder {
   bool end_array() { return close(); }
 
   bool key(Json::string_t& name) {
-    Json& object = *open_containers_.back();
-    if (object.contains(name)) return fail(ParseError::DuplicateMember);
-    pending_member_ = &object.emplace(std::move(name), nullptr).first.value();
+    const auto [member, added] = open_containers_.back()->emplace(std::move(name), nullptr);
+    if (!added) return fail(ParseError::DuplicateMember);
+    pending_member_ = &member.value();
     return true;
   }
 

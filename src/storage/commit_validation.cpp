@@ -5,6 +5,7 @@
 
 #include "canonical/canonical_json.h"
 #include "canonical/canonical_sha256.h"
+#include "storage/commit_payload.h"
 #include "storage/storage_id.h"
 
 namespace tessavorin::storage {
@@ -34,16 +35,6 @@ bool is_cursor_value(const nlohmann::json& value) {
   return value.is_null() || (value.is_string() && value.get_ref<const std::string&>().size() <= kMaxCursorBytes);
 }
 
-nlohmann::json rows_to_json(const std::vector<Row>& rows) {
-  nlohmann::json list = nlohmann::json::array();
-  for (const Row& row : rows) list.push_back({{"id", row.id}, {"value", row.value}});
-  return list;
-}
-
-nlohmann::json delta_to_json(const std::vector<Row>& rows, const char* rows_name, const std::vector<std::string>& removed) {
-  return {{rows_name, rows_to_json(rows)}, {"remove", removed}};
-}
-
 }  // namespace
 
 StorageResult<std::size_t> validate_collection_delta(const std::vector<Row>& rows,
@@ -71,27 +62,11 @@ StorageResult<std::string> validate_commit_request(const CommitRequest& request)
   if (batch.account_id && !is_account_id_value(batch.account_id->value)) return invalid();
   if (batch.cursor && !is_cursor_value(batch.cursor->value)) return invalid();
 
-  const nlohmann::json payload = {{"batch", batch_to_json(batch)},
-                                  {"expectedGeneration", request.expected_generation},
-                                  {"schemaVersion", 1},
-                                  {"workspaceId", request.workspace_id}};
-  if (!canonical::canonical_json_string(payload.at("batch"), kMaxBatchBytes)) return invalid();
-  // A value can reach the depth limit only when counted from the payload's root.
-  auto hash = canonical::canonical_sha256_hex(payload);
-  if (!hash) return invalid();
-  return std::move(*hash);
-}
-
-nlohmann::json batch_to_json(const Batch& batch) {
-  nlohmann::json json = nlohmann::json::object();
-  if (batch.account_id) json["accountId"] = {{"value", batch.account_id->value}};
-  if (batch.records) json["records"] = delta_to_json(batch.records->upsert, "upsert", batch.records->remove);
-  if (batch.revisions) json["revisions"] = delta_to_json(batch.revisions->append, "append", batch.revisions->remove);
-  if (batch.outbox) json["outbox"] = delta_to_json(batch.outbox->upsert, "upsert", batch.outbox->remove);
-  if (batch.conflicts) json["conflicts"] = delta_to_json(batch.conflicts->upsert, "upsert", batch.conflicts->remove);
-  if (batch.settings) json["settings"] = {{"value", batch.settings->value}};
-  if (batch.cursor) json["cursor"] = {{"value", batch.cursor->value}};
-  return json;
+  // One pass measures the batch and writes the payload; a value may reach the depth limit
+  // only when counted from the payload's root.
+  const auto payload = commit_payload_text(request, kMaxBatchBytes);
+  if (!payload) return fail(payload.error());
+  return canonical::sha256_hex(*payload);
 }
 
 }  // namespace tessavorin::storage

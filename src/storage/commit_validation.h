@@ -10,8 +10,6 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "storage/commit_request.h"
 #include "storage/storage_error.h"
 
@@ -39,8 +37,5 @@ StorageResult<std::size_t> validate_collection_delta(const std::vector<Row>& row
 // INVALID_INPUT). Returns the payload hash: the canonical SHA-256 of {"batch", "expectedGeneration",
 // "schemaVersion", "workspaceId"}; the commit id is not part of it.
 StorageResult<std::string> validate_commit_request(const CommitRequest& request);
-
-// The JSON value of the batch as read: only the members that were present, in their JSON form.
-nlohmann::json batch_to_json(const Batch& batch);
 
 }  // namespace tessavorin::storage

@@ -23,17 +23,45 @@ StorageResult<Connection> Connection::open(const std::string& filename, int flag
   return connection;
 }
 
-void Statement::Finalize::operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+StatementCache::~StatementCache() {
+  for (const auto& [sql, entry] : entries_) sqlite3_finalize(entry.statement);
+}
+
+sqlite3_stmt* StatementCache::take(std::string_view sql) {
+  const auto found = entries_.find(sql);
+  if (found == entries_.end() || found->second.in_use) return nullptr;
+  found->second.in_use = true;
+  return found->second.statement;
+}
+
+void StatementCache::give_back(std::string_view sql, sqlite3_stmt* statement) {
+  const auto found = entries_.find(sql);
+  if (found == entries_.end()) {
+    entries_.emplace(std::string(sql), Entry{statement, false});
+  } else if (found->second.statement == statement) {
+    found->second.in_use = false;
+  } else {
+    sqlite3_finalize(statement);  // a second statement of the same text, prepared while the first was in use
+  }
+}
+
+void Statement::GiveBack::operator()(sqlite3_stmt* statement) const {
+  sqlite3_reset(statement);
+  sqlite3_clear_bindings(statement);
+  cache->give_back(sql, statement);
+}
 
 StorageResult<Statement> Statement::prepare(const Connection& connection, std::string_view sql) {
+  StatementCache& cache = connection.statement_cache();
+  if (sqlite3_stmt* cached = cache.take(sql)) return Statement(cached, cache, sql);
   sqlite3_stmt* raw = nullptr;
   const char* tail = nullptr;
-  const int prepared = sqlite3_prepare_v2(connection.handle(), sql.data(), static_cast<int>(sql.size()), &raw, &tail);
-  Statement statement(raw);
-  if (prepared != SQLITE_OK) return fail(failure(prepared));
+  const int prepared = sqlite3_prepare_v3(connection.handle(), sql.data(), static_cast<int>(sql.size()),
+                                          SQLITE_PREPARE_PERSISTENT, &raw, &tail);
   // One statement per text: anything after the first is refused rather than ignored.
-  if (raw == nullptr || tail != sql.data() + sql.size()) return fail(StorageError::storage_io());
-  return statement;
+  if (prepared == SQLITE_OK && raw != nullptr && tail == sql.data() + sql.size()) return Statement(raw, cache, sql);
+  sqlite3_finalize(raw);
+  return fail(prepared != SQLITE_OK ? failure(prepared) : StorageError::storage_io());
 }
 
 void Statement::note_bind(int result_code) {

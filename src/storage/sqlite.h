@@ -6,9 +6,12 @@
 //
 // Connections are opened without SQLite's own mutex: a connection, and every statement and
 // transaction on it, is used by one thread at a time (the WorkspaceStore lock sees to that).
+// A connection keeps the statements it prepared for reuse; a statement must not outlive its
+// connection.
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,24 +25,53 @@ struct sqlite3_stmt;
 
 namespace tessavorin::storage {
 
+// Prepared statements of one connection that are not in use, by SQL text. Preparing is most
+// of the CPU cost of a small transaction, so statements go back here instead of being
+// finalized.
+class StatementCache {
+ public:
+  StatementCache() = default;
+  StatementCache(const StatementCache&) = delete;
+  StatementCache& operator=(const StatementCache&) = delete;
+  ~StatementCache();
+
+  // The idle cached statement for `sql`, now in use; nullptr when there is none.
+  sqlite3_stmt* take(std::string_view sql);
+  // Ends the use of a reset statement for `sql`: it is kept when the cache holds no other
+  // statement for `sql`, else finalized.
+  void give_back(std::string_view sql, sqlite3_stmt* statement);
+
+ private:
+  struct Entry {
+    sqlite3_stmt* statement;
+    bool in_use;
+  };
+  std::map<std::string, Entry, std::less<>> entries_;
+};
+
 class Connection {
  public:
   // Opens `filename` with the sqlite3_open_v2 `flags`; extended result codes are on.
   static StorageResult<Connection> open(const std::string& filename, int flags);
 
   sqlite3* handle() const { return db_.get(); }
+  StatementCache& statement_cache() const { return *cache_; }
 
  private:
   struct Close {
     void operator()(sqlite3* db) const;
   };
-  explicit Connection(sqlite3* db) : db_(db) {}
+  explicit Connection(sqlite3* db) : db_(db), cache_(std::make_unique<StatementCache>()) {}
 
+  // Declared in this order so the cached statements are finalized before the database closes.
   std::unique_ptr<sqlite3, Close> db_;
+  std::unique_ptr<StatementCache> cache_;  // on the heap: stays put when the connection moves
 };
 
 class Statement {
  public:
+  // Takes the statement from the connection's cache, or prepares it. `sql` must stay valid
+  // for the statement's life (the store's texts are constants).
   static StorageResult<Statement> prepare(const Connection& connection, std::string_view sql);
 
   // Binds parameter `index` (from 1); a failure is reported by the next step().
@@ -62,13 +94,17 @@ class Statement {
   std::optional<std::int64_t> column_integer(int index) const;
 
  private:
-  struct Finalize {
+  // Resets the statement and hands it back to its connection's cache.
+  struct GiveBack {
+    StatementCache* cache;
+    std::string_view sql;
     void operator()(sqlite3_stmt* statement) const;
   };
-  explicit Statement(sqlite3_stmt* statement) : statement_(statement) {}
+  Statement(sqlite3_stmt* statement, StatementCache& cache, std::string_view sql)
+      : statement_(statement, GiveBack{&cache, sql}) {}
   void note_bind(int result_code);
 
-  std::unique_ptr<sqlite3_stmt, Finalize> statement_;
+  std::unique_ptr<sqlite3_stmt, GiveBack> statement_;
   int bind_failure_ = 0;  // the first failed bind's result code, 0 when none failed
 };
 

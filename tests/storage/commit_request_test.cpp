@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "json/parse.h"
-#include "storage/commit_validation.h"
+#include "storage/commit_payload.h"
 #include "storage_test_support.h"
 
 namespace tessavorin::storage {
