@@ -57,3 +57,16 @@ describe('searchRecords', () => {
     expect(ids(searchRecords(records, query))).toEqual(expected);
   });
 });
+
+describe('searchRecords over records that change', () => {
+  it('reads a record that is not frozen anew each time, and a frozen one once', () => {
+    const open = { ...record(1, { title: 'before' }) };
+    expect(ids(searchRecords([open], { query: 'before' }))).toEqual([1]);
+    open.title = 'after';
+    expect(ids(searchRecords([open], { query: 'after' }))).toEqual([1]);
+    const frozen = Object.freeze({ ...record(2, { title: 'kept' }), tags: Object.freeze([]) as never, links: Object.freeze([]) as never });
+    expect(ids(searchRecords([frozen], { query: 'kept' }))).toEqual([2]);
+    expect(ids(searchRecords([frozen], { query: 'kept' }))).toEqual([2]);
+  });
+});
+

@@ -32,9 +32,26 @@ function passesFilters(record: Record, query: SearchQuery): boolean {
   return true;
 }
 
-/** Title, body, location, tags and links, one per line, so no term spans two members. */
-function searchableText(record: Record): string {
-  return foldSearchText([record.title, record.body, record.location, ...record.tags, ...record.links].join('\n'));
+interface SearchKeys {
+  readonly updated: string;
+  /** Title, body, location, tags and links folded, one per line, so no term spans two members. */
+  text: string | null;
+}
+
+/** Keys of frozen records (as stored rows are read), remembered: they cannot change. */
+const rememberedKeys = new WeakMap<Record, SearchKeys>();
+
+function searchKeys(record: Record): SearchKeys {
+  const known = rememberedKeys.get(record);
+  if (known !== undefined) return known;
+  const keys: SearchKeys = { updated: instantOrderKey(record.updatedAt, 'updatedAt'), text: null };
+  if (Object.isFrozen(record) && Object.isFrozen(record.tags) && Object.isFrozen(record.links)) rememberedKeys.set(record, keys);
+  return keys;
+}
+
+function searchableText(record: Record, keys: SearchKeys): string {
+  keys.text ??= foldSearchText([record.title, record.body, record.location, ...record.tags, ...record.links].join('\n'));
+  return keys.text;
 }
 
 /**
@@ -47,11 +64,12 @@ export function searchRecords(records: readonly Record[], query: SearchQuery): R
   const matches: { record: Record; updated: string }[] = [];
   for (const record of records) {
     if (!passesFilters(record, query)) continue;
+    const keys = searchKeys(record);
     if (terms.length > 0) {
-      const text = searchableText(record);
+      const text = searchableText(record, keys);
       if (!terms.every((term) => text.includes(term))) continue;
     }
-    matches.push({ record, updated: instantOrderKey(record.updatedAt, 'updatedAt') });
+    matches.push({ record, updated: keys.updated });
   }
   matches.sort((a, b) => {
     if (a.updated !== b.updated) return a.updated > b.updated ? -1 : 1;
