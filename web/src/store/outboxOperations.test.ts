@@ -114,6 +114,16 @@ describe('due entries and sending', () => {
   });
 });
 
+describe('stored outbox data', () => {
+  it('answers "STORAGE_IO" for a stored retry instant that is no instant', async () => {
+    const { repo, entryId } = await accountWorkspace();
+    const [entry] = readOutbox(await repo.load());
+    const damaged = await repo.change(() => ({ outbox: { upsert: [makeRow(entryId, { ...entry, nextAttemptAt: 'soon' })], remove: [] } }));
+    expect(await refusal(() => repo.nextPending(damaged))).toEqual({ code: 'STORAGE_IO' });
+    expect(await refusal(repo.markSending(entryId))).toEqual({ code: 'STORAGE_IO' });
+  });
+});
+
 describe('recordFailure and retry', () => {
   it.each<[string, string, string | null, string, string | null]>([
     ['a network error with a retry instant', 'NETWORK_ERROR', '2026-06-01T20:00:00+08:00', 'queued', '2026-06-01T12:00:00Z'],

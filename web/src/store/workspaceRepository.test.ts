@@ -333,6 +333,14 @@ describe('settings', () => {
     expect(await refusal(() => repo.updateSettingsNamespace('theme', null, {}))).toEqual({ code: 'INVALID_INPUT', field: 'settings.namespace' });
   });
 
+  it('keeps a stored member "__proto__" an ordinary member when a namespace is replaced', async () => {
+    const { repo } = testWorkspace();
+    await repo.saveSettings(JSON.parse('{"__proto__": {"polluted": true}}'));
+    const after = await repo.updateSettingsNamespace('drafts', null, { version: 1 });
+    expect(Object.keys(after.settings as object)).toEqual(['__proto__', 'drafts']);
+    expect(Object.getPrototypeOf(after.settings)).toBe(Object.prototype);
+  });
+
   it('refuses to update a namespace of settings stored as a list', async () => {
     const { repo } = testWorkspace();
     await repo.saveSettings([1]);
