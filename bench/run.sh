@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the host benchmarks and runs them on demand (they are not part of `make test`), then
-# prints one table: the median time of each case over three repetitions, its throughput where
+# prints one table: the median time of each case over three repetitions run in random order
+# (so no case always runs on the heap or disk state another left behind), its throughput where
 # it has one (MB = 10^6 bytes), and for every "<case>/store" its ratio to each sibling
 # "<case>/<baseline>".
 # Arguments: benchmark targets to run (default: storage_bench). The build directory is
@@ -23,6 +24,7 @@ for target in "${targets[@]}"; do
   [[ -n "$executable" ]] || { echo "no executable for $target" >&2; exit 1; }
   echo "running $target ..." >&2
   "$executable" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
+    --benchmark_enable_random_interleaving=true \
     --benchmark_out="$results/$target.json" --benchmark_out_format=json >/dev/null
 done
 

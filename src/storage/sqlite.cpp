@@ -24,44 +24,44 @@ StorageResult<Connection> Connection::open(const std::string& filename, int flag
 }
 
 StatementCache::~StatementCache() {
-  for (const auto& [sql, entry] : entries_) sqlite3_finalize(entry.statement);
+  for (const auto& [sql, slot] : slots_) sqlite3_finalize(slot.statement);
 }
 
-sqlite3_stmt* StatementCache::take(std::string_view sql) {
-  const auto found = entries_.find(sql);
-  if (found == entries_.end() || found->second.in_use) return nullptr;
-  found->second.in_use = true;
-  return found->second.statement;
+StatementCache::Slot& StatementCache::slot(std::string_view sql) {
+  const auto found = slots_.find(sql);
+  if (found != slots_.end()) return found->second;
+  return slots_.emplace(std::string(sql), Slot{}).first->second;
 }
 
-void StatementCache::give_back(std::string_view sql, sqlite3_stmt* statement) {
-  const auto found = entries_.find(sql);
-  if (found == entries_.end()) {
-    entries_.emplace(std::string(sql), Entry{statement, false});
-  } else if (found->second.statement == statement) {
-    found->second.in_use = false;
-  } else {
-    sqlite3_finalize(statement);  // a second statement of the same text, prepared while the first was in use
+void Statement::Release::operator()(sqlite3_stmt* statement) const {
+  if (slot == nullptr) {
+    sqlite3_finalize(statement);
+    return;
   }
-}
-
-void Statement::GiveBack::operator()(sqlite3_stmt* statement) const {
   sqlite3_reset(statement);
   sqlite3_clear_bindings(statement);
-  cache->give_back(sql, statement);
+  slot->in_use = false;
 }
 
 StorageResult<Statement> Statement::prepare(const Connection& connection, std::string_view sql) {
-  StatementCache& cache = connection.statement_cache();
-  if (sqlite3_stmt* cached = cache.take(sql)) return Statement(cached, cache, sql);
+  StatementCache::Slot& slot = connection.statement_cache().slot(sql);
+  if (slot.statement != nullptr && !slot.in_use) {
+    slot.in_use = true;
+    return Statement(slot.statement, &slot);
+  }
   sqlite3_stmt* raw = nullptr;
   const char* tail = nullptr;
   const int prepared = sqlite3_prepare_v3(connection.handle(), sql.data(), static_cast<int>(sql.size()),
                                           SQLITE_PREPARE_PERSISTENT, &raw, &tail);
   // One statement per text: anything after the first is refused rather than ignored.
-  if (prepared == SQLITE_OK && raw != nullptr && tail == sql.data() + sql.size()) return Statement(raw, cache, sql);
-  sqlite3_finalize(raw);
-  return fail(prepared != SQLITE_OK ? failure(prepared) : StorageError::storage_io());
+  if (prepared != SQLITE_OK || raw == nullptr || tail != sql.data() + sql.size()) {
+    sqlite3_finalize(raw);
+    return fail(prepared != SQLITE_OK ? failure(prepared) : StorageError::storage_io());
+  }
+  if (slot.statement != nullptr) return Statement(raw, nullptr);  // the cached one is in use
+  slot.statement = raw;
+  slot.in_use = true;
+  return Statement(raw, &slot);
 }
 
 void Statement::note_bind(int result_code) {

@@ -25,28 +25,25 @@ struct sqlite3_stmt;
 
 namespace tessavorin::storage {
 
-// Prepared statements of one connection that are not in use, by SQL text. Preparing is most
-// of the CPU cost of a small transaction, so statements go back here instead of being
-// finalized.
+// The prepared statements of one connection, one per SQL text, kept for reuse: preparing is
+// most of the CPU cost of a small transaction.
 class StatementCache {
  public:
+  struct Slot {
+    sqlite3_stmt* statement = nullptr;  // prepared on first use
+    bool in_use = false;
+  };
+
   StatementCache() = default;
   StatementCache(const StatementCache&) = delete;
   StatementCache& operator=(const StatementCache&) = delete;
-  ~StatementCache();
+  ~StatementCache();  // finalizes every kept statement
 
-  // The idle cached statement for `sql`, now in use; nullptr when there is none.
-  sqlite3_stmt* take(std::string_view sql);
-  // Ends the use of a reset statement for `sql`: it is kept when the cache holds no other
-  // statement for `sql`, else finalized.
-  void give_back(std::string_view sql, sqlite3_stmt* statement);
+  // The slot of `sql`, created empty on first use. Its address never changes.
+  Slot& slot(std::string_view sql);
 
  private:
-  struct Entry {
-    sqlite3_stmt* statement;
-    bool in_use;
-  };
-  std::map<std::string, Entry, std::less<>> entries_;
+  std::map<std::string, Slot, std::less<>> slots_;
 };
 
 class Connection {
@@ -70,8 +67,7 @@ class Connection {
 
 class Statement {
  public:
-  // Takes the statement from the connection's cache, or prepares it. `sql` must stay valid
-  // for the statement's life (the store's texts are constants).
+  // Takes the statement from the connection's cache, or prepares it (and keeps it there).
   static StorageResult<Statement> prepare(const Connection& connection, std::string_view sql);
 
   // Binds parameter `index` (from 1); a failure is reported by the next step().
@@ -94,17 +90,16 @@ class Statement {
   std::optional<std::int64_t> column_integer(int index) const;
 
  private:
-  // Resets the statement and hands it back to its connection's cache.
-  struct GiveBack {
-    StatementCache* cache;
-    std::string_view sql;
+  // Resets a cached statement and frees its slot; finalizes one the cache does not keep (a
+  // second statement of a text whose cached one was in use).
+  struct Release {
+    StatementCache::Slot* slot;
     void operator()(sqlite3_stmt* statement) const;
   };
-  Statement(sqlite3_stmt* statement, StatementCache& cache, std::string_view sql)
-      : statement_(statement, GiveBack{&cache, sql}) {}
+  Statement(sqlite3_stmt* statement, StatementCache::Slot* slot) : statement_(statement, Release{slot}) {}
   void note_bind(int result_code);
 
-  std::unique_ptr<sqlite3_stmt, GiveBack> statement_;
+  std::unique_ptr<sqlite3_stmt, Release> statement_;
   int bind_failure_ = 0;  // the first failed bind's result code, 0 when none failed
 };
 
