@@ -42,7 +42,7 @@ for (const file of process.argv.slice(2)) {
     });
   }
 }
-const byName = new Map(rows.map((r) => [r.name, r]));
+rows.sort((a, b) => (a.name < b.name ? -1 : a.name > b.name ? 1 : 0));
 const time = (ms) => (ms >= 1 ? `${ms.toFixed(2)} ms` : `${(ms * 1e3).toFixed(0)} us`);
 const lines = [['case', 'time', 'throughput', 'ratio']];
 for (const r of rows) {

@@ -90,8 +90,8 @@ void load_10k_records_baseline(benchmark::State& state) {
   sqlite3_close_v2(db);
 }
 
-BENCHMARK(load_10k_records_store)->Name("load_10k_records/store")->Unit(benchmark::kMillisecond);
-BENCHMARK(load_10k_records_baseline)->Name("load_10k_records/baseline")->Unit(benchmark::kMillisecond);
+BENCHMARK(load_10k_records_store)->Name("load_10k_records/store")->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(load_10k_records_baseline)->Name("load_10k_records/baseline")->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 }  // namespace tessavorin::bench
