@@ -1,9 +1,15 @@
 # Every folder under src/, tools/, tests/ and bench/ that has a CMakeLists.txt is a module of
 # the build; targets may name each other in any order.
+# TESSAVORIN_SKIP_MODULES names folders to leave out of a development build.
+set(TESSAVORIN_SKIP_MODULES "" CACHE STRING "Folder names under src/, tools/, tests/ and bench/ to leave out")
 function(tessavorin_add_subdirectories parent)
   file(GLOB children LIST_DIRECTORIES true "${CMAKE_SOURCE_DIR}/${parent}/*")
   list(SORT children)
   foreach(child IN LISTS children)
+    get_filename_component(name "${child}" NAME)
+    if(name IN_LIST TESSAVORIN_SKIP_MODULES)
+      continue()
+    endif()
     if(IS_DIRECTORY "${child}" AND EXISTS "${child}/CMakeLists.txt")
       add_subdirectory("${child}")
     endif()

@@ -21,7 +21,7 @@ add_counts() {  # passed failed
 }
 
 echo "== host tests (CTest)"
-(cd "$build_dir" && xvfb-run -a -s "-screen 0 1920x1080x24" \
+(cd "$build_dir" && xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- \
   ctest --output-on-failure -j"$(nproc)" --timeout 300) | tee "$results/ctest.txt"
 ctest_rc=${PIPESTATUS[0]}
 line=$(grep -E '[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$results/ctest.txt" | tail -1)

@@ -6,6 +6,8 @@
 #include <mutex>
 #include <string>
 
+#include "storage/workspace_store.h"
+
 namespace tessavorin::app {
 
 // `windows_product::State`: the path of the reminder database behind its lock. The database
@@ -17,6 +19,7 @@ struct ReminderState {
 
 struct AppState {
   std::string data_directory;
+  std::shared_ptr<storage::WorkspaceStore> workspace_store;
   std::shared_ptr<ReminderState> reminders;
 };
 

@@ -7,9 +7,16 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 
 #include "app/app_state.h"
 #include "app/command_line.h"
+#include "app/dispatcher.h"
+#include "platform/clock.h"
+#include "platform/unavailable_handlers.h"
+#include "runtime/blocking_pool.h"
+#include "shell/main_thread.h"
+#include "storage/workspace_open.h"
 #include "shell/plugins.h"
 #include "shell/refusal.h"
 #include "shell/shell.h"
@@ -23,7 +30,6 @@ namespace {
 
 constexpr std::size_t kContextThreadStack = 8 * 1024 * 1024;
 constexpr int kFatalExitCode = 101;
-constexpr const char* kReminderActivationEvent = "tessavorin-reminder-activation";
 
 struct ContextThreadResult {
   std::optional<config::AppContext> context;
@@ -90,20 +96,41 @@ std::string application_data_directory(const config::AppConfig& config) {
   return result;
 }
 
-std::optional<std::string> setup_native_state(shell::Shell& shell, AppState& state) {
-  const std::string directory = application_data_directory(shell.context().config);
-  if (g_mkdir_with_parents(directory.c_str(), 0700) != 0 || ::access(directory.c_str(), W_OK | X_OK) != 0) {
-    return std::string("STORAGE_IO");
-  }
+std::optional<std::string> setup_state_in(const std::string& directory, AppState& state) {
+  if (g_mkdir_with_parents(directory.c_str(), 0700) != 0) return std::string("STORAGE_IO");
+  auto connection = storage::open_workspace_store(std::filesystem::path(directory) / kWorkspaceDatabaseName);
+  if (!connection) return std::string("STORAGE_IO");
   state.data_directory = directory;
+  state.workspace_store = std::make_shared<storage::WorkspaceStore>(std::move(*connection));
   state.reminders = std::make_shared<ReminderState>();
   state.reminders->database_path = directory + "/" + kReminderDatabaseName;
   return std::nullopt;
 }
 
+std::optional<std::string> setup_native_state(shell::Shell& shell, AppState& state) {
+  return setup_state_in(application_data_directory(shell.context().config), state);
+}
+
+void deliver_reminder_activation(const std::vector<std::string>& args, const std::function<void()>& emit_activation,
+                                 const std::function<void()>& bring_to_front) {
+  if (store_pending_activation_from_args(args)) emit_activation();
+  bring_to_front();
+}
+
 void on_second_instance(shell::Shell& shell, const std::vector<std::string>& args, const std::string&) {
-  if (store_pending_activation_from_args(args)) shell.emit(kReminderActivationEvent);
-  shell.bring_main_to_front();
+  deliver_reminder_activation(
+      args, [&shell] { shell.emit(kReminderActivationEvent); }, [&shell] { shell.bring_main_to_front(); });
+}
+
+CommandServices command_services(const AppState& state) {
+  CommandServices services;
+  services.state = &state;
+  services.pool = &runtime::shared_blocking_pool();
+  services.platform_handlers = platform::unavailable_platform_handlers();
+  services.clock = [] { return platform::current_unix_seconds(); };
+  services.open_url = [](const std::string& url) { return shell::open_url(url); };
+  services.post_to_main = [](std::function<void()> task) { shell::post_to_main(std::move(task)); };
+  return services;
 }
 
 int run_native_app(const std::vector<std::string>& args) {
@@ -125,8 +152,11 @@ int run_native_app(const std::vector<std::string>& args) {
   shell::install_app_plugin(shell);
   shell::install_event_plugin(shell);
   shell.set_setup([&state](shell::Shell& s) { return setup_native_state(s, state); });
-  shell.set_command_handler([](const std::string& command, nlohmann::json, shell::ReplyFn reply) {
-    reply(shell::CommandReply::refusal(shell::refusal_not_found(command)));
+  const CommandServices services = command_services(state);
+  shell.set_command_handler([&services](const std::string& command, nlohmann::json args, shell::ReplyFn reply) {
+    if (!dispatch_native_command(command, std::move(args), reply, services)) {
+      reply(shell::CommandReply::refusal(shell::refusal_not_found(command)));
+    }
   });
 
   const shell::BuildOutcome built = shell.build(args);

@@ -2,10 +2,12 @@
 // context built on its own thread, the setup step and the single-instance hand-over.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/dispatcher.h"
 #include "config/app_config.h"
 
 namespace tessavorin::shell {
@@ -31,8 +33,23 @@ config::AppContext context_thread_main();
 struct AppState;
 std::optional<std::string> setup_native_state(shell::Shell& shell, AppState& state);
 
+// The setup step's work in `directory`: create it with its parents, open the workspace
+// database there, register the reminder database's path.
+std::optional<std::string> setup_state_in(const std::string& directory, AppState& state);
+
+// Applies the "--reminder-url" rule to a handed-over argument list, emits the activation
+// event when that stored an activation, and always brings the window to the front.
+void deliver_reminder_activation(const std::vector<std::string>& args, const std::function<void()>& emit_activation,
+                                 const std::function<void()>& bring_to_front);
+
+inline constexpr const char* kReminderActivationEvent = "tessavorin-reminder-activation";
+
 // The running instance's side of the hand-over.
 void on_second_instance(shell::Shell& shell, const std::vector<std::string>& args, const std::string& cwd);
+
+// What the commands use: the registered state, the shared blocking pool, the system opener and
+// the GTK main loop.
+CommandServices command_services(const AppState& state);
 
 // The application data directory: the user's data directory joined with the identifier.
 std::string application_data_directory(const config::AppConfig& config);

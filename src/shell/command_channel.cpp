@@ -3,10 +3,9 @@
 #include <jsc/jsc.h>
 #include <webkit2/webkit2.h>
 
-#include <regex>
 #include <string>
 
-#include "json/parse.h"
+#include "shell/command_message.h"
 #include "shell/gobject_ptr.h"
 #include "shell/refusal.h"
 #include "shell/shell.h"
@@ -14,19 +13,6 @@
 namespace tessavorin::shell {
 
 namespace {
-
-// Deepest message read whole: the envelope and its argument object around a request of the
-// deepest nesting any command accepts (64), with room to spare. Deeper requests are refused
-// by every command, so a deeper message is answered INVALID_INPUT without being built.
-constexpr std::size_t kMaxMessageDepth = 80;
-
-// The command name of a message too deep to read: the page's bridge writes "cmd" first.
-std::optional<std::string> leading_command_name(std::string_view text) {
-  static const std::regex leading(R"re(^\{"cmd":"([A-Za-z0-9_:|-]{1,128})")re");
-  std::match_results<std::string_view::const_iterator> match;
-  if (!std::regex_search(text.begin(), text.end(), match, leading)) return std::nullopt;
-  return match[1].str();
-}
 
 struct ChannelBinding {
   Shell* shell;
@@ -59,20 +45,19 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
   }
   GCharPtr text(jsc_value_to_string(message));
   const char* uri = binding->view ? webkit_web_view_get_uri(binding->view) : nullptr;
-  auto envelope = json::parse_json(text.get(), kMaxMessageDepth);
-  if (!envelope && envelope.error() == json::ParseError::TooDeep) {
-    if (auto command = leading_command_name(text.get())) {
-      binding->shell->refuse_too_deep(*command, binding->window_label, uri ? uri : "", std::move(answer));
-      return TRUE;
-    }
+  CommandMessage read = read_command_message(text.get());
+  switch (read.status) {
+    case CommandMessage::Status::Malformed:
+      answer(CommandReply::refusal(refusal_malformed_message()));
+      break;
+    case CommandMessage::Status::TooDeep:
+      binding->shell->refuse_too_deep(read.command, binding->window_label, uri ? uri : "", std::move(answer));
+      break;
+    case CommandMessage::Status::Ok:
+      binding->shell->invoke(read.command, std::move(read.args), binding->window_label, uri ? uri : "",
+                             std::move(answer));
+      break;
   }
-  if (!envelope || !envelope->is_object() || !envelope->contains("cmd") || !(*envelope)["cmd"].is_string()) {
-    answer(CommandReply::refusal(refusal_malformed_message()));
-    return TRUE;
-  }
-  std::string command = (*envelope)["cmd"].get<std::string>();
-  nlohmann::json args = envelope->contains("args") ? std::move((*envelope)["args"]) : nlohmann::json::object();
-  binding->shell->invoke(command, std::move(args), binding->window_label, uri ? uri : "", std::move(answer));
   return TRUE;
 }
 

@@ -5,7 +5,7 @@
 
 namespace tessavorin::shell {
 
-// Runs `task` on the main loop's thread, soon; callable from any thread.
+// Runs `task` on the main loop's thread once the loop next turns; callable from any thread.
 void post_to_main(std::function<void()> task);
 
 }  // namespace tessavorin::shell

@@ -1,0 +1,99 @@
+// The command layer's own cost: a command from its JSON text to its reply text through the
+// real message reader and dispatcher (blocking pool, hand-back to the main loop), beside the
+// same store operation called directly on the same database.
+#include <benchmark/benchmark.h>
+#include <glib.h>
+
+#include <filesystem>
+#include <string>
+
+#include "app/app_state.h"
+#include "app/dispatcher.h"
+#include "app/native_app.h"
+#include "shell/command_message.h"
+#include "storage/commit_request.h"
+#include "storage/workspace_store.h"
+
+namespace {
+
+using tessavorin::shell::CommandReply;
+
+struct Fixture {
+  Fixture() {
+    char pattern[] = "/tmp/tessavorin-bench-dispatch-XXXXXX";
+    dir = ::mkdtemp(pattern);
+    if (tessavorin::app::setup_state_in(dir, state)) std::abort();
+    services = tessavorin::app::command_services(state);
+  }
+  ~Fixture() {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+  }
+  // Sends one message and runs the main loop until its answer.
+  std::string call(const std::string& text) {
+    auto message = tessavorin::shell::read_command_message(text);
+    std::string answer;
+    bool done = false;
+    tessavorin::shell::ReplyFn reply = [&](CommandReply r) {
+      answer = r.envelope();
+      done = true;
+    };
+    tessavorin::app::dispatch_native_command(message.command, std::move(message.args), reply, services);
+    while (!done) g_main_context_iteration(nullptr, TRUE);
+    return answer;
+  }
+  std::string dir;
+  tessavorin::app::AppState state;
+  tessavorin::app::CommandServices services;
+};
+
+std::string commit_text(int generation, const char* id_prefix) {
+  const std::string record = std::string(R"({"id":"r)") + std::to_string(generation) +
+                             R"(","value":{"content":{"title":"会议","body":")" + std::string(600, 'x') + R"("}}})";
+  return std::string(R"({"schemaVersion":1,"workspaceId":"guest","commitId":")") + id_prefix +
+         std::to_string(generation) + R"(","expectedGeneration":)" + std::to_string(generation) +
+         R"(,"batch":{"records":{"upsert":[)" + record + R"(],"remove":[]},"revisions":{"append":[{"id":"v)" +
+         std::to_string(generation) + R"(","value":{"sequence":1}}],"remove":[]},"outbox":{"upsert":[{"id":"o)" +
+         std::to_string(generation) + R"(","value":{"op":"upsert"}}],"remove":[]}}})";
+}
+
+void BM_GenerationThroughDispatcher(benchmark::State& bench) {
+  Fixture fixture;
+  const std::string text =
+      R"({"cmd":"storage_generation","args":{"request":{"schemaVersion":1,"workspaceId":"guest"}}})";
+  for (auto _ : bench) benchmark::DoNotOptimize(fixture.call(text));
+}
+BENCHMARK(BM_GenerationThroughDispatcher)->UseRealTime();
+
+void BM_GenerationDirect(benchmark::State& bench) {
+  Fixture fixture;
+  tessavorin::storage::LoadRequest request{1, "guest"};
+  for (auto _ : bench) {
+    benchmark::DoNotOptimize(tessavorin::storage::blocking_storage_generation(*fixture.state.workspace_store, request));
+  }
+}
+BENCHMARK(BM_GenerationDirect)->UseRealTime();
+
+void BM_CommitThroughDispatcher(benchmark::State& bench) {
+  Fixture fixture;
+  int generation = 0;
+  for (auto _ : bench) {
+    const std::string text = R"({"cmd":"storage_commit","args":{"request":)" + commit_text(generation++, "d") + "}}";
+    benchmark::DoNotOptimize(fixture.call(text));
+  }
+}
+BENCHMARK(BM_CommitThroughDispatcher)->UseRealTime()->Iterations(300);
+
+void BM_CommitDirect(benchmark::State& bench) {
+  Fixture fixture;
+  int generation = 0;
+  for (auto _ : bench) {
+    auto request = tessavorin::storage::parse_commit_request(nlohmann::json::parse(commit_text(generation++, "c")));
+    benchmark::DoNotOptimize(tessavorin::storage::blocking_storage_commit(*fixture.state.workspace_store, *request));
+  }
+}
+BENCHMARK(BM_CommitDirect)->UseRealTime()->Iterations(300);
+
+}  // namespace
+
+BENCHMARK_MAIN();

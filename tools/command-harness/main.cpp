@@ -1,0 +1,131 @@
+// The command harness: the program's real setup step and command dispatcher against a given
+// data directory, without a window. It reads one JSON line per call from standard input and
+// answers each, in order, with one JSON line on standard output:
+//
+//   in:  {"command": NAME, "args": ARGS}      ARGS exactly as the page sends them
+//   out: {"ok": REPLY} | {"err": ERROR}       ERROR: the error value, or the shell's refusal text
+//
+//   in:  {"secondInstance": [ARG, ...]}       a second start handing over its argument list
+//   out: {"event": NAME, "payload": P}        for each host event it raised, then {"ok": null}
+//
+// Links the program would open are not opened: each is written as {"opened": URL} before the
+// command's answer. Usage: command-harness --data-dir DIR [--now UNIX_SECONDS]
+// (--now fixes the clock the commands read, for tests of time limits).
+#include <glib.h>
+
+#include <cstdio>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "app/app_state.h"
+#include "app/dispatcher.h"
+#include "app/native_app.h"
+#include "runtime/blocking_pool.h"
+#include "shell/command_message.h"
+#include "shell/main_thread.h"
+#include "shell/refusal.h"
+
+namespace {
+
+using tessavorin::shell::CommandReply;
+
+void write_line(const std::string& line) {
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+class Harness {
+ public:
+  Harness(const tessavorin::app::AppState& state, std::optional<std::int64_t> now) {
+    services_ = tessavorin::app::command_services(state);
+    if (now) services_.clock = [now] { return *now; };
+    services_.open_url = [](const std::string& url) {
+      write_line(nlohmann::json({{"opened", url}}).dump());
+      return std::string();
+    };
+  }
+
+  // Main thread: handles one input line; `done` runs once its answer is written.
+  void handle(const std::string& line, std::function<void()> done) {
+    tessavorin::shell::ReplyFn reply = [done](CommandReply answer) {
+      write_line(answer.envelope());
+      done();
+    };
+    auto parsed = nlohmann::json::parse(line, nullptr, false);
+    if (parsed.is_object() && parsed.contains("secondInstance") && parsed["secondInstance"].is_array()) {
+      std::vector<std::string> args;
+      for (const auto& arg : parsed["secondInstance"]) args.push_back(arg.is_string() ? arg.get<std::string>() : "");
+      tessavorin::app::deliver_reminder_activation(
+          args,
+          [] {
+            write_line(nlohmann::json({{"event", tessavorin::app::kReminderActivationEvent}, {"payload", nullptr}})
+                           .dump());
+          },
+          [] {});
+      reply(CommandReply::value(nullptr));
+      return;
+    }
+    auto message = tessavorin::shell::read_command_message(line, "command");
+    switch (message.status) {
+      case tessavorin::shell::CommandMessage::Status::Malformed:
+        reply(CommandReply::refusal(tessavorin::shell::refusal_malformed_message()));
+        return;
+      case tessavorin::shell::CommandMessage::Status::TooDeep:
+        reply(CommandReply::error({{"code", "INVALID_INPUT"}}));
+        return;
+      case tessavorin::shell::CommandMessage::Status::Ok:
+        break;
+    }
+    if (!tessavorin::app::dispatch_native_command(message.command, std::move(message.args), reply, services_)) {
+      reply(CommandReply::refusal(tessavorin::shell::refusal_not_found(message.command)));
+    }
+  }
+
+ private:
+  tessavorin::app::CommandServices services_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string data_dir;
+  std::optional<std::int64_t> now;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string option = argv[i];
+    if (option == "--data-dir") {
+      data_dir = argv[i + 1];
+    } else if (option == "--now") {
+      now = std::stoll(argv[i + 1]);
+    }
+  }
+  if (data_dir.empty()) {
+    std::fprintf(stderr, "usage: command-harness --data-dir DIR [--now UNIX_SECONDS]\n");
+    return 2;
+  }
+  tessavorin::app::AppState state;
+  if (auto failure = tessavorin::app::setup_state_in(data_dir, state)) {
+    std::fprintf(stderr, "setup step failed: %s\n", failure->c_str());
+    return 101;
+  }
+  Harness harness(state, now);
+  GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
+
+  // One line at a time: the next is read once the previous one is answered.
+  std::function<void()> next;
+  next = [&] {
+    std::string line;
+    while (std::getline(std::cin, line)) {
+      if (line.find_first_not_of(" \t\r") != std::string::npos) {
+        harness.handle(line, [&] { tessavorin::shell::post_to_main(next); });
+        return;
+      }
+    }
+    g_main_loop_quit(loop);
+  };
+  tessavorin::shell::post_to_main(next);
+  g_main_loop_run(loop);
+  g_main_loop_unref(loop);
+  return 0;
+}
