@@ -26,6 +26,13 @@ void PendingActivationSlot::poison() {
   poisoned_ = true;
 }
 
+// Until the reminder journal exists there is no current workspace, so a taken activation
+// never matches it.
+std::optional<ReminderActivation> take_reminder_activation_job() {
+  pending_reminder_activation().take();
+  return std::nullopt;
+}
+
 PendingActivationSlot& pending_reminder_activation() {
   static PendingActivationSlot slot;
   return slot;

@@ -36,4 +36,9 @@ class PendingActivationSlot {
 // The process's `pending_reminder_activation`, created on first use.
 PendingActivationSlot& pending_reminder_activation();
 
+// Empties the slot; answers the activation only when it belongs to the reminder journal's
+// current workspace and is not newer than the journal's revision. Blocking (it reads the
+// journal); runs on the blocking pool.
+std::optional<ReminderActivation> take_reminder_activation_job();
+
 }  // namespace tessavorin::windows_product
