@@ -357,3 +357,28 @@ describe('defaults', () => {
     expect(steppingClock()()).toBe('2026-05-01T08:00:01.000Z');
   });
 });
+
+describe('refused arguments', () => {
+  // Every operation that answers a promise reports a refused argument through that promise, so
+  // a caller that only attaches a rejection handler still sees it.
+  it.each<[string, (repo: WorkspaceRepository) => Promise<unknown>, { code: string; field?: string }]>([
+    ['initialize with no UUID', (repo) => repo.initialize('acct'), { code: 'INVALID_UUID', field: 'accountId' }],
+    ['save of no record', (repo) => repo.save({}), { code: 'INVALID_INPUT', field: 'schemaVersion' }],
+    ['save without expectedContent', (repo) => repo.save(record(), {}), { code: 'INVALID_INPUT', field: 'expectedContent' }],
+    ['saveSeries of four records', (repo) => repo.saveSeries([1, 2, 3, 4].map(() => record()), record()), { code: 'INVALID_INPUT', field: 'series' }],
+    ['importCopies of 201 records', (repo) => repo.importCopies(Array(201).fill(record())), { code: 'INVALID_INPUT', field: 'import.records' }],
+    ['remove of no UUID', (repo) => repo.remove('x'), { code: 'INVALID_UUID', field: 'id' }],
+    ['restore of no UUID', (repo) => repo.restore('x'), { code: 'INVALID_UUID', field: 'id' }],
+    ['updateSettingsNamespace of an unknown namespace', (repo) => repo.updateSettingsNamespace('theme', null, 1), { code: 'INVALID_INPUT', field: 'settings.namespace' }],
+    ['saveSettings of a fraction', (repo) => repo.saveSettings(0.5), { code: 'INVALID_INPUT' }],
+    ['recordFailure with no error object', (repo) => repo.recordFailure(OTHER_ID, 'NETWORK_ERROR' as never), { code: 'INVALID_INPUT' }],
+    ['acknowledge of no envelope', (repo) => repo.acknowledge(OTHER_ID, {}), { code: 'INVALID_INPUT', field: 'version' }],
+    ['receive of no envelope', (repo) => repo.receive([]), { code: 'INVALID_INPUT', field: 'recordEnvelope' }],
+  ])('%s rejects its promise', async (_case, run, expected) => {
+    const { repo, driver } = testWorkspace();
+    let operation: Promise<unknown> | undefined;
+    expect(() => (operation = run(repo))).not.toThrow();
+    expect(await refusal(operation!)).toEqual(expected);
+    expect(driver.commits).toHaveLength(0);
+  });
+});

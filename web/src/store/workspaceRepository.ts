@@ -95,7 +95,7 @@ export class WorkspaceRepository {
   }
 
   /** Creates the workspace bound to the account (null: to none), or checks that it is bound to it. */
-  initialize(accountId: string | null = null): Promise<WorkspaceSnapshot> {
+  async initialize(accountId: string | null = null): Promise<WorkspaceSnapshot> {
     if (accountId !== null) validateUuid(accountId, 'accountId');
     return this.change((snapshot) => {
       if (snapshot.generation === 0) return { accountId: { value: accountId } };
@@ -115,7 +115,7 @@ export class WorkspaceRepository {
   }
 
   /** Saves one record if the stored one is still the one the caller expects ("VERSION_CONFLICT" otherwise). */
-  save(record: unknown, options: SaveOptions = { expectedContent: null }): Promise<WorkspaceSnapshot> {
+  async save(record: unknown, options: SaveOptions = { expectedContent: null }): Promise<WorkspaceSnapshot> {
     const saved = validateRecord(record);
     const given = typeof options === 'object' && options !== null && Object.prototype.hasOwnProperty.call(options, 'expectedContent');
     if (!given || options.expectedContent === undefined) {
@@ -130,7 +130,7 @@ export class WorkspaceRepository {
   }
 
   /** Replaces a series by the one to three records of its split, in one commit. */
-  saveSeries(records: readonly unknown[], expectedSeries: unknown): Promise<WorkspaceSnapshot> {
+  async saveSeries(records: readonly unknown[], expectedSeries: unknown): Promise<WorkspaceSnapshot> {
     const series = validateRecord(expectedSeries);
     if (!Array.isArray(records)) throw new DomainError('INVALID_INPUT', 'series');
     const list = records.map((record) => validateRecord(record));
@@ -150,23 +150,23 @@ export class WorkspaceRepository {
   }
 
   /** Adds copies of up to 200 records under new ids, and sets settings namespaces, in one commit. */
-  importCopies(records: readonly unknown[], settings?: unknown, options: ImportCopiesOptions = {}): Promise<WorkspaceSnapshot> {
+  async importCopies(records: readonly unknown[], settings?: unknown, options: ImportCopiesOptions = {}): Promise<WorkspaceSnapshot> {
     const plan = planImport(records, settings, options, this.workspaceId, this);
     return this.change((snapshot) => importBatch(snapshot, plan, this));
   }
 
   /** Moves a record to the trash; a record already there stays as it is. */
-  remove(recordId: string): Promise<WorkspaceSnapshot> {
+  async remove(recordId: string): Promise<WorkspaceSnapshot> {
     return this.changeStored(recordId, (content) => (content.deletedAt === null ? { ...content, deletedAt: this.now() } : null));
   }
 
   /** Takes a record out of the trash; a record not in it stays as it is. */
-  restore(recordId: string): Promise<WorkspaceSnapshot> {
+  async restore(recordId: string): Promise<WorkspaceSnapshot> {
     return this.changeStored(recordId, (content) => (content.deletedAt !== null ? { ...content, deletedAt: null } : null));
   }
 
   /** Marks a task completed or active; commits also when the status does not change. */
-  setTaskCompleted(recordId: string, completed: boolean): Promise<WorkspaceSnapshot> {
+  async setTaskCompleted(recordId: string, completed: boolean): Promise<WorkspaceSnapshot> {
     return this.change((snapshot) => {
       const stored = findStoredRecord(snapshot, recordId);
       if (stored === null) throw new DomainError('INVALID_INPUT', 'recordId');
@@ -175,7 +175,7 @@ export class WorkspaceRepository {
     });
   }
 
-  private changeStored(recordId: string, edit: (content: Record) => Record | null): Promise<WorkspaceSnapshot> {
+  private async changeStored(recordId: string, edit: (content: Record) => Record | null): Promise<WorkspaceSnapshot> {
     const id = validateUuid(recordId, 'id');
     return this.change((snapshot) => {
       const stored = findStoredRecord(snapshot, id);
@@ -186,7 +186,7 @@ export class WorkspaceRepository {
   }
 
   /** Compare-and-set of one settings namespace: replaced whole when it still holds `expected`. */
-  updateSettingsNamespace(name: string, expected: unknown, next: unknown): Promise<WorkspaceSnapshot> {
+  async updateSettingsNamespace(name: string, expected: unknown, next: unknown): Promise<WorkspaceSnapshot> {
     if (!isSettingsNamespace(name)) throw new DomainError('INVALID_INPUT', 'settings.namespace');
     const expectedCopy = canonicalCopy(expected);
     const nextCopy = canonicalCopy(next);
@@ -200,7 +200,7 @@ export class WorkspaceRepository {
   }
 
   /** Replaces the whole settings value, unconditionally. */
-  saveSettings(settings: unknown): Promise<WorkspaceSnapshot> {
+  async saveSettings(settings: unknown): Promise<WorkspaceSnapshot> {
     const value = canonicalCopy(settings);
     return this.change(() => ({ settings: { value } }));
   }
@@ -213,23 +213,23 @@ export class WorkspaceRepository {
   }
 
   /** Marks a due head entry as being sent; "INVALID_INPUT" "mutationId" when it is not due. */
-  markSending(mutationId: string): Promise<WorkspaceSnapshot> {
+  async markSending(mutationId: string): Promise<WorkspaceSnapshot> {
     return this.change((snapshot) => markSendingBatch(snapshot, mutationId, this.now()));
   }
 
   /** Turns entries left "sending" by a run that stopped back to "queued" (or "failed" after 8 attempts). */
-  recoverSending(): Promise<WorkspaceSnapshot> {
+  async recoverSending(): Promise<WorkspaceSnapshot> {
     return this.change(recoverSendingBatch);
   }
 
   /** Records a failed send: queued again at `retryAt` when retryable, else failed. */
-  recordFailure(mutationId: string, error: OutboxError, retryAt: string | null = null): Promise<WorkspaceSnapshot> {
+  async recordFailure(mutationId: string, error: OutboxError, retryAt: string | null = null): Promise<WorkspaceSnapshot> {
     const lastError = storedErrorValue(error);
     return this.change((snapshot) => recordFailureBatch(snapshot, mutationId, lastError, retryAt));
   }
 
   /** Queues a failed entry again with its attempts reset. */
-  retry(mutationId: string): Promise<WorkspaceSnapshot> {
+  async retry(mutationId: string): Promise<WorkspaceSnapshot> {
     return this.change((snapshot) => retryBatch(snapshot, mutationId));
   }
 
@@ -242,19 +242,19 @@ export class WorkspaceRepository {
   }
 
   /** Takes the service's acknowledgement of a pushed entry. */
-  acknowledge(mutationId: string, envelope: unknown): Promise<WorkspaceSnapshot> {
+  async acknowledge(mutationId: string, envelope: unknown): Promise<WorkspaceSnapshot> {
     const remote = validateRecordEnvelope(envelope);
     return this.change((snapshot) => acknowledgementBatch(snapshot, mutationId, remote));
   }
 
   /** Takes a record the service sent, and moves the cursor when one is given. */
-  receive(envelope: unknown, cursor?: string): Promise<WorkspaceSnapshot> {
+  async receive(envelope: unknown, cursor?: string): Promise<WorkspaceSnapshot> {
     const remote = validateRecordEnvelope(envelope);
     return this.change((snapshot) => receiveBatch(snapshot, remote, cursor, this));
   }
 
   /** Settles a record's open conflict by keeping the remote record, the local one, or both. */
-  resolveConflict(recordId: string, resolution: ConflictResolution): Promise<WorkspaceSnapshot> {
+  async resolveConflict(recordId: string, resolution: ConflictResolution): Promise<WorkspaceSnapshot> {
     return this.change((snapshot) => resolveConflictBatch(snapshot, recordId, resolution, this));
   }
 
@@ -264,7 +264,7 @@ export class WorkspaceRepository {
   }
 
   /** Stores the pull cursor; it only moves forward. */
-  advanceCursor(cursor: string): Promise<WorkspaceSnapshot> {
+  async advanceCursor(cursor: string): Promise<WorkspaceSnapshot> {
     return this.change((snapshot) => {
       const checked = checkCursor(snapshot, cursor);
       return checked === snapshot.cursor ? null : { cursor: { value: checked } };
