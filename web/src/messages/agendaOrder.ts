@@ -3,7 +3,7 @@
 // stay in day order outside UTC; on one date, items of the whole day come before timed
 // ones, timed ones by their start; equal starts are left to the caller's tie-breaker.
 
-import { localDateOfInstant } from '../record/zonedTime';
+import { localDateOfInstant } from '../record';
 import { epochMillisecondsOfInstant } from './instantMilliseconds';
 
 /** Where an item starts: a calendar date (date and all-day items) or an instant. */

@@ -1,8 +1,7 @@
 // Calendar dates as the screens step through them: today in the user's zone, day
 // arithmetic, and the days of a month grid or a week by the user's week start.
 
-import { dateTextOfDayNumber, dayNumberOfDateText, isoDayOfWeek } from '../record/civil';
-import { localDateOfInstant } from '../record/zonedTime';
+import { addDays, isoWeekday, localDateOfInstant } from '../record';
 import type { FormatPreferences } from './formatPreferences';
 
 export const MONTH_GRID_LENGTH = 42;
@@ -13,20 +12,17 @@ export function todayDate(preferences: Pick<FormatPreferences, 'timeZone'>, nowM
   return localDateOfInstant(Math.floor(nowMilliseconds / 1000), preferences.timeZone);
 }
 
-/** The date a whole number of days (possibly negative) after the given one. */
-export function addDays(date: string, days: number): string {
-  return dateTextOfDayNumber(dayNumberOfDateText(date) + days);
-}
+// Day arithmetic is the record core's; the screens reach it here beside the day lists.
+export { addDays };
 
 function consecutiveDates(first: string, length: number): string[] {
-  const start = dayNumberOfDateText(first);
-  return Array.from({ length }, (_, index) => dateTextOfDayNumber(start + index));
+  return Array.from({ length }, (_, index) => addDays(first, index));
 }
 
 /** Days from the first day of the date's week to the date: 0 to 6. */
 function offsetInWeek(date: string, weekStartsOn: number): number {
   const firstWeekday = weekStartsOn === 0 ? 7 : 1;
-  return (isoDayOfWeek(dayNumberOfDateText(date)) - firstWeekday + 7) % 7;
+  return (isoWeekday(date) - firstWeekday + 7) % 7;
 }
 
 /** The six weeks shown for the date's month, from the start of the week of its first day. */

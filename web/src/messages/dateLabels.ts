@@ -1,7 +1,6 @@
 // Labels of calendar dates, instants and schedules by the user's format locale, zone and
 // hour cycle.
 
-import { dayNumberOfDateText } from '../record/civil';
 import type { Schedule } from '../record';
 import { addDays } from './calendarDates';
 import { dateTimeFormat } from './dateTimeFormat';
@@ -9,8 +8,6 @@ import type { FormatPreferences } from './formatPreferences';
 import { epochMillisecondsOfInstant } from './instantMilliseconds';
 import { translate } from './messageCatalogue';
 
-const MILLISECONDS_PER_DAY = 86_400_000;
-const NOON_MILLISECONDS = 43_200_000;
 const RANGE_DASH = ' \u2013 ';
 const PART_DOT = ' \u00b7 ';
 
@@ -25,7 +22,8 @@ export function formatDate(
   preferences: Pick<FormatPreferences, 'formatLocale'>,
   options: Intl.DateTimeFormatOptions = defaultDateOptions,
 ): string {
-  const noon = dayNumberOfDateText(date) * MILLISECONDS_PER_DAY + NOON_MILLISECONDS;
+  // The date-time text form reads four-digit years as they stand (no 19xx for years below 100).
+  const noon = Date.parse(`${date}T12:00:00Z`);
   return dateTimeFormat(preferences.formatLocale, { ...options, timeZone: 'UTC' }).format(noon);
 }
 

@@ -1,8 +1,7 @@
 // Occurrences of records sorted into ordered lists: over a range of days, and per day for
 // the calendars, where a day that cannot be computed costs only that day.
 
-import { expandOccurrences, type Occurrence, type Record } from '../record';
-import { startOfLocalDay } from '../record/zonedTime';
+import { expandOccurrences, startOfLocalDay, type Occurrence, type Record } from '../record';
 import { compareStartKeys, compareText, startKey, type ItemStart, type StartKey } from './agendaOrder';
 import { addDays } from './calendarDates';
 import type { FormatPreferences } from './formatPreferences';

@@ -1,6 +1,6 @@
 // The Google events of one calendar date, from the sync service's inbound answer.
 
-import { startOfLocalDay } from '../record/zonedTime';
+import { startOfLocalDay } from '../record';
 import { sortByStart, compareText, type ItemStart } from './agendaOrder';
 import { addDays } from './calendarDates';
 import { epochMillisecondsOfInstant } from './instantMilliseconds';

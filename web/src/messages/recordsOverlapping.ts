@@ -1,7 +1,6 @@
 // A quick pre-filter of the records that may reach a range of days.
 
-import type { Record } from '../record';
-import { startOfLocalDay } from '../record/zonedTime';
+import { startOfLocalDay, type Record } from '../record';
 import { recordSpan } from './recordSpan';
 
 /**

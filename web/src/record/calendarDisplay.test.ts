@@ -1,15 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { normalizeCalendarDisplay } from './calendarDisplay';
-
-function failure(run: () => unknown): { code: string; field?: string } {
-  try {
-    run();
-  } catch (error) {
-    const { code, field } = error as { code: string; field?: string };
-    return { code, field };
-  }
-  throw new Error('expected a refusal');
-}
+import { failure } from './testRecords';
 
 describe('normalizeCalendarDisplay', () => {
   it.each<[string, unknown, unknown, object]>([

@@ -1,7 +1,9 @@
 export { DomainError } from './domainError';
-export { validateDate } from './date';
+export { isDateText, validateDate } from './date';
+export { addDays, isoWeekday } from './dateArithmetic';
 export { validateInstant } from './instant';
 export { validateTimeZone } from './timeZone';
+export { localDateOfInstant, localDateOfInstantText, startOfLocalDay } from './zonedTime';
 export { localDateTimeCandidates, resolveLocalDateTime } from './localDateTime';
 export type { Disambiguation } from './localDateTime';
 

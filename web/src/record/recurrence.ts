@@ -1,10 +1,9 @@
 import { isIntegerInRange, isOneOf } from './checks';
-import { epochSecondsOfInstantText } from './civil';
 import { validateDate } from './date';
 import { DomainError } from './domainError';
 import { assertObjectKeys } from './objectKeys';
 import type { Recurrence, RecurrenceFrequency, Schedule } from './recordTypes';
-import { localDateOfInstant } from './zonedTime';
+import { localDateOfInstantText } from './zonedTime';
 
 export const MAX_RECURRENCE_INTERVAL = 30;
 export const MAX_RECURRENCE_COUNT = 365;
@@ -15,7 +14,7 @@ const FREQUENCIES: readonly RecurrenceFrequency[] = ['daily', 'weekly', 'monthly
 /** The local date of a series' first occurrence: the all-day start, or the timed start's date in its zone. */
 export function seriesFirstDate(schedule: Schedule): string | null {
   if (schedule.kind === 'allDay') return schedule.startDate;
-  if (schedule.kind === 'timed') return localDateOfInstant(epochSecondsOfInstantText(schedule.start), schedule.timeZone);
+  if (schedule.kind === 'timed') return localDateOfInstantText(schedule.start, schedule.timeZone);
   return null;
 }
 

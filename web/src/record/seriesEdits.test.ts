@@ -3,7 +3,7 @@ import type { Record, Schedule } from './recordTypes';
 import { validateRecord } from './record';
 import { scheduleAnchor, scheduleStartDate } from './scheduleAnchor';
 import { occurrenceAsRecord, splitSeries } from './seriesEdits';
-import { eventRecord, RECORD_ID } from './testRecords';
+import { eventRecord, failure, RECORD_ID } from './testRecords';
 
 const EDITED_AT = '2026-04-01T12:00:00Z';
 
@@ -26,16 +26,6 @@ function nth(n: number): Schedule {
 
 function edit(record: Record, changes: object = {}): Record {
   return validateRecord({ ...record, title: '改期', updatedAt: EDITED_AT, ...changes });
-}
-
-function failure(run: () => unknown): { code: string; field?: string } {
-  try {
-    run();
-  } catch (error) {
-    const { code, field } = error as { code: string; field?: string };
-    return field === undefined ? { code } : { code, field };
-  }
-  throw new Error('expected a refusal');
 }
 
 describe('scheduleStartDate and scheduleAnchor', () => {

@@ -2,6 +2,7 @@
 // the record the editor opens for the occurrence, and the one to three records that replace
 // the series when the edit is saved.
 import { civilFromDayNumber, dateTextOfDayNumber, dayNumber, dayNumberOfDateText, daysInMonth, LAST_DAY_NUMBER } from './civil';
+import { addDays } from './dateArithmetic';
 import { DomainError } from './domainError';
 import { instantOrderKey } from './instantOrder';
 import { occurrenceKey } from './occurrenceKey';
@@ -17,10 +18,6 @@ export type SeriesScope = 'one' | 'following' | 'all';
 function readScope(scope: unknown): SeriesScope {
   if (scope !== 'one' && scope !== 'following' && scope !== 'all') throw new DomainError('INVALID_INPUT', 'scope');
   return scope;
-}
-
-function shiftDate(date: string, days: number): string {
-  return dateTextOfDayNumber(dayNumberOfDateText(date) + days);
 }
 
 /** The zone a series' days are counted in: its own for a timed series, else UTC. */
@@ -112,7 +109,7 @@ export function splitSeries(
 
   if (!isFirst) {
     const cut =
-      recurrence.count !== null ? { ...recurrence, count: ordinal - 1 } : { ...recurrence, until: shiftDate(occurrenceDate, -1) };
+      recurrence.count !== null ? { ...recurrence, count: ordinal - 1 } : { ...recurrence, until: addDays(occurrenceDate, -1) };
     result.push(validateRecord({ ...series, updatedAt: edited.updatedAt, recurrence: cut }));
   }
 

@@ -33,3 +33,14 @@ export function withoutMember(value: object, member: string): { [member: string]
   delete copy[member];
   return copy;
 }
+
+/** The code and field (when it has one) of what `run` throws; fails the test when nothing is thrown. */
+export function failure(run: () => unknown): { code: string; field?: string } {
+  try {
+    run();
+  } catch (error) {
+    const { code, field } = error as { code: string; field?: string };
+    return field === undefined ? { code } : { code, field };
+  }
+  throw new Error('expected a refusal');
+}

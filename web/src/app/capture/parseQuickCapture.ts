@@ -1,7 +1,6 @@
-import { DomainError, validateInstant, validateTimeZone } from '../../record';
+import { DomainError, localDateOfInstantText, validateInstant, validateTimeZone } from '../../record';
 import type { CaptureIssue, CaptureSpan, QuickCaptureOptions, QuickCaptureResult } from './captureTypes';
 import { captureTitle } from './captureTitle';
-import { dateInZone } from './calendarDay';
 import { finalChecks } from './finalChecks';
 import { scanDates } from './scanDates';
 import { scanLeftovers } from './scanLeftovers';
@@ -40,7 +39,7 @@ function byStart(spans: readonly CaptureSpan[]): CaptureSpan[] {
 export function parseQuickCapture(text: string, options: QuickCaptureOptions): QuickCaptureResult {
   checkInput(text);
   const timeZone = validateTimeZone(options.timeZone);
-  const today = dateInZone(validateInstant(options.now, 'now'), timeZone);
+  const today = localDateOfInstantText(validateInstant(options.now, 'now'), timeZone);
 
   const dates = scanDates(text, today);
   const reminder = scanReminder(text);

@@ -1,5 +1,6 @@
 import type { CaptureIssue, CaptureSpan } from './captureTypes';
-import { realDate, shiftDays, weekdayOf } from './calendarDay';
+import { isoWeekday } from '../../record';
+import { realDate, shiftDays } from './calendarDay';
 import { ANY_DIGIT } from './vocabulary';
 
 const DATE_PATTERN = new RegExp(
@@ -62,7 +63,7 @@ function readWritten(text: string, source: string, start: number): DateReading {
 function readWeekday(prefix: string | undefined, weekdayWord: string, today: string): DateReading {
   if (prefix === undefined) return { date: null, issue: 'unsupported' };
   const weekday = weekdayWord === '天' ? 7 : WEEKDAYS.indexOf(weekdayWord) + 1;
-  const date = shiftDays(today, 7 * WEEK_OFFSETS[prefix] + weekday - weekdayOf(today));
+  const date = shiftDays(today, 7 * WEEK_OFFSETS[prefix] + weekday - isoWeekday(today));
   return date === null ? INVALID : { date, issue: null };
 }
 
