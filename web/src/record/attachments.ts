@@ -1,5 +1,6 @@
 import { isIntegerInRange, isOneOf } from './checks';
 import { DomainError } from './domainError';
+import { assertDistinctIds, readEntries } from './entryList';
 import type { Attachment, AttachmentMime } from './experienceTypes';
 import { assertObjectKeys } from './objectKeys';
 import { userTextWithin } from './userText';
@@ -33,11 +34,8 @@ function validateAttachment(value: unknown, path: string): Attachment {
 /** File references (never contents): at most ten, distinct ids, 25 MiB in all. */
 export function validateAttachments(value: unknown): Attachment[] {
   const path = 'experience.attachments';
-  if (!Array.isArray(value) || value.length > ATTACHMENT_LIMITS.count) throw new DomainError('INVALID_INPUT', path);
-  const attachments = value.map((entry: unknown, index: number) => validateAttachment(entry, `${path}.${index}`));
-  if (new Set(attachments.map((attachment) => attachment.id)).size !== attachments.length) {
-    throw new DomainError('INVALID_INPUT', path);
-  }
+  const attachments = readEntries(value, ATTACHMENT_LIMITS.count, path, validateAttachment);
+  assertDistinctIds(attachments, path);
   const totalBytes = attachments.reduce((sum, attachment) => sum + attachment.bytes, 0);
   if (totalBytes > ATTACHMENT_LIMITS.totalBytes) throw new DomainError('INVALID_INPUT', path);
   return attachments;

@@ -127,6 +127,17 @@ describe('validateExperience refusals', () => {
     ['lunar on a projected milestone', v2({ lunar: LUNAR }, { ...MILESTONE, google: { enabled: true, includeBody: false, includeLocation: false } }), 'INVALID_INPUT', 'experience.lunar'],
     ['lunar day 31', v2({ lunar: { ...LUNAR, day: 31 } }, MILESTONE), 'INVALID_INPUT', 'experience.lunar.day'],
     ['lunar leap policy', v2({ lunar: { ...LUNAR, leapPolicy: 'never' } }, MILESTONE), 'INVALID_INPUT', 'experience.lunar.leapPolicy'],
+    ['51 related entries', v2({ related: Array(51).fill(related()) }), 'INVALID_INPUT', 'experience.related'],
+    ['the same related entry twice', v2({ related: [related(), related()] }), 'INVALID_INPUT', 'experience.related'],
+    ['related not a list', v2({ related: {} }), 'INVALID_INPUT', 'experience.related'],
+    ['11 attachments', v2({ attachments: Array(11).fill(attachment(1)) }), 'INVALID_INPUT', 'experience.attachments'],
+    ['17 reminder rules', v2(reminders(Array(17).fill(relative()))), 'INVALID_INPUT', 'experience.reminders.rules'],
+    ['two rules with one id', v2(reminders([relative(), relative({ offsetMinutes: -5 })])), 'INVALID_INPUT', 'experience.reminders.rules'],
+    ['second rule reported by its index', v2(reminders([relative(), relative({ id: RULE_ID_2, dateTime: '9:00' })])), 'INVALID_INPUT', 'experience.reminders.rules.1.dateTime'],
+    ['366 efforts', v2({ planning: { ...PLANNING, actual: Array(366).fill({ id: RULE_ID, date: '2026-03-02', minutes: 5 }) } }), 'INVALID_INPUT', 'experience.planning.actual'],
+    ['101 checklist items', v2({ travel: { ...TRAVEL, checklist: Array(101).fill({ id: RULE_ID, text: 'x', completed: false }) } }), 'INVALID_INPUT', 'experience.travel.checklist'],
+    ['two checklist items with one id', v2({ travel: { ...TRAVEL, checklist: [{ id: RULE_ID, text: 'x', completed: false }, { id: RULE_ID.toUpperCase(), text: 'y', completed: true }] } }), 'INVALID_INPUT', 'experience.travel.checklist'],
+    ['second checklist item reported by its index', v2({ travel: { ...TRAVEL, checklist: [{ id: RULE_ID, text: 'x', completed: false }, { id: 'x', text: 'y', completed: true }] } }), 'INVALID_UUID', 'experience.travel.checklist.1.id'],
   ];
 
   it.each(cases)('%s', (_name, value, code, field) => {

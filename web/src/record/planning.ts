@@ -1,6 +1,7 @@
 import { isIntegerInRange, isOneOf } from './checks';
 import { validateDate } from './date';
 import { DomainError } from './domainError';
+import { assertDistinctIds, readEntries } from './entryList';
 import type { Planning, PlanningEffort, PlanningEnergy } from './experienceTypes';
 import { assertObjectKeys } from './objectKeys';
 import type { RecordV1 } from './recordTypes';
@@ -28,9 +29,8 @@ function validateEffort(value: unknown, path: string): PlanningEffort {
 }
 
 function validateEfforts(value: unknown, path: string): PlanningEffort[] {
-  if (!Array.isArray(value) || value.length > PLANNING_LIMITS.efforts) throw new DomainError('INVALID_INPUT', path);
-  const efforts = value.map((entry: unknown, index: number) => validateEffort(entry, `${path}.${index}`));
-  if (new Set(efforts.map((effort) => effort.id)).size !== efforts.length) throw new DomainError('INVALID_INPUT', path);
+  const efforts = readEntries(value, PLANNING_LIMITS.efforts, path, validateEffort);
+  assertDistinctIds(efforts, path);
   return efforts;
 }
 

@@ -1,5 +1,6 @@
 import { isOneOf } from './checks';
 import { DomainError } from './domainError';
+import { readEntries } from './entryList';
 import type { RelatedRecord, RelatedRole } from './experienceTypes';
 import { assertObjectKeys } from './objectKeys';
 import { userTextWithin } from './userText';
@@ -32,8 +33,7 @@ function validateRelated(value: unknown, ownId: string, path: string): RelatedRe
 /** Links to related records and occurrences; no entry may repeat another's role, target, source and occurrence. */
 export function validateRelatedRecords(value: unknown, ownId: string): RelatedRecord[] {
   const path = 'experience.related';
-  if (!Array.isArray(value) || value.length > MAX_RELATED_RECORDS) throw new DomainError('INVALID_INPUT', path);
-  const related = value.map((entry: unknown, index: number) => validateRelated(entry, ownId, `${path}.${index}`));
+  const related = readEntries(value, MAX_RELATED_RECORDS, path, (entry, entryPath) => validateRelated(entry, ownId, entryPath));
   const identities = new Set(
     related.map((entry) => JSON.stringify([entry.role, entry.recordId, entry.sourceKey, entry.occurrenceKey])),
   );

@@ -2,6 +2,7 @@ import { isIntegerInRange, isOneOf, MAX_SAFE_COUNTER } from './checks';
 import { dateTextOfDayNumber, dayNumberOfDateText, epochSecondsOfInstantText } from './civil';
 import { validateDate } from './date';
 import { DomainError } from './domainError';
+import { assertDistinctIds, readEntries } from './entryList';
 import type {
   AmbiguousTimeChoice,
   ReminderRepeat,
@@ -182,11 +183,8 @@ export function validateReminderSet(value: unknown, record: RecordV1): ReminderS
   const set = assertObjectKeys(value, ['channel', 'rules'], path);
   const channel = set.channel;
   if (!isOneOf(channel, CHANNELS)) throw new DomainError('INVALID_INPUT', `${path}.channel`);
-  if (!Array.isArray(set.rules) || set.rules.length > REMINDER_LIMITS.rules) {
-    throw new DomainError('INVALID_INPUT', `${path}.rules`);
-  }
-  const rules = set.rules.map((rule: unknown, index: number) => validateRule(rule, record, `${path}.rules.${index}`));
-  if (new Set(rules.map((rule) => rule.id)).size !== rules.length) throw new DomainError('INVALID_INPUT', `${path}.rules`);
+  const rules = readEntries(set.rules, REMINDER_LIMITS.rules, `${path}.rules`, (rule, rulePath) => validateRule(rule, record, rulePath));
+  assertDistinctIds(rules, `${path}.rules`);
   if (record.reminderMinutes !== null || record.reminderChannel !== channel) throw new DomainError('INVALID_INPUT', path);
   if (channel === 'google' && !fitsGoogleChannel(rules, record)) throw new DomainError('INVALID_INPUT', `${path}.channel`);
   return { channel, rules };

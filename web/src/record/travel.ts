@@ -1,5 +1,6 @@
 import { isBoolean } from './checks';
 import { DomainError } from './domainError';
+import { assertDistinctIds, readEntries } from './entryList';
 import type { ChecklistItem, Travel, TravelPlace } from './experienceTypes';
 import { assertObjectKeys } from './objectKeys';
 import type { RecordV1 } from './recordTypes';
@@ -30,9 +31,8 @@ function validateChecklistItem(value: unknown, path: string): ChecklistItem {
 }
 
 function validateChecklist(value: unknown, path: string): ChecklistItem[] {
-  if (!Array.isArray(value) || value.length > TRAVEL_LIMITS.checklist) throw new DomainError('INVALID_INPUT', path);
-  const items = value.map((item: unknown, index: number) => validateChecklistItem(item, `${path}.${index}`));
-  if (new Set(items.map((item) => item.id)).size !== items.length) throw new DomainError('INVALID_INPUT', path);
+  const items = readEntries(value, TRAVEL_LIMITS.checklist, path, validateChecklistItem);
+  assertDistinctIds(items, path);
   return items;
 }
 
