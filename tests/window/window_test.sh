@@ -28,8 +28,17 @@ start_first() {
 }
 
 close_first() {
-  "$xwin" close "$window"
-  for _ in $(seq 1 100); do kill -0 "$first" 2>/dev/null || break; sleep 0.1; done
+  # A close request that reaches the window before GTK handles them is dropped, as a click
+  # on a window still being mapped would be: ask again every two seconds.
+  for attempt in $(seq 1 300); do
+    ((attempt % 20 == 1)) && "$xwin" close "$window"
+    kill -0 "$first" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$first" 2>/dev/null; then
+    kill -9 "$first"
+    fail "the program did not end within 30 s of its window closing: $(cat "$home/first.log")"
+  fi
   wait "$first"
   local code=$?
   [[ $code -eq 0 ]] || fail "closing the window ended the program with $code"
