@@ -117,13 +117,19 @@ nlohmann::json plan_of_size(std::size_t size) {
                       });
 }
 
+// A valid request of `command` whose canonical text is exactly `cap` bytes passes; one byte more fails.
+template <class OfSize>
+void expect_cap(std::string_view command, OfSize of_size, std::size_t cap) {
+  const nlohmann::json at_cap = of_size(cap);
+  ASSERT_EQ(canonical_size(at_cap), cap);
+  EXPECT_TRUE(passes(command, at_cap));
+  const nlohmann::json over_cap = of_size(cap + 1);
+  ASSERT_EQ(canonical_size(over_cap), cap + 1);
+  EXPECT_FALSE(passes(command, over_cap));
+}
+
 TEST(PlatformRequestLimits, CapOfThePlatformCommands) {
-  const nlohmann::json at_cap = plan_of_size(kPlatformRequestCapBytes);
-  ASSERT_EQ(canonical_size(at_cap), kPlatformRequestCapBytes);
-  EXPECT_TRUE(passes("reminders_reconcile", at_cap));
-  const nlohmann::json over_cap = plan_of_size(kPlatformRequestCapBytes + 1);
-  ASSERT_EQ(canonical_size(over_cap), kPlatformRequestCapBytes + 1);
-  EXPECT_FALSE(passes("reminders_reconcile", over_cap));
+  expect_cap("reminders_reconcile", plan_of_size, kPlatformRequestCapBytes);
 }
 
 nlohmann::json snapshot_of_size(std::size_t size) {
@@ -140,14 +146,9 @@ nlohmann::json snapshot_of_size(std::size_t size) {
 }
 
 TEST(PlatformRequestLimits, CapOfWidgetPublish) {
-  const nlohmann::json at_cap = snapshot_of_size(kWidgetPublishCapBytes);
-  ASSERT_EQ(canonical_size(at_cap), kWidgetPublishCapBytes);
-  EXPECT_TRUE(passes("widget_publish", at_cap));
-  const nlohmann::json over_cap = snapshot_of_size(kWidgetPublishCapBytes + 1);
-  ASSERT_EQ(canonical_size(over_cap), kWidgetPublishCapBytes + 1);
-  EXPECT_FALSE(passes("widget_publish", over_cap));
-  // Any other command keeps the smaller cap for the same request.
-  EXPECT_GT(canonical_size(at_cap), kPlatformRequestCapBytes);
+  expect_cap("widget_publish", snapshot_of_size, kWidgetPublishCapBytes);
+  // A snapshot between the two caps passes.
+  EXPECT_TRUE(passes("widget_publish", snapshot_of_size(kPlatformRequestCapBytes + 1)));
 }
 
 TEST(PlatformRequestLimits, DeepNestingIsRefusedWithoutRecursingThroughIt) {

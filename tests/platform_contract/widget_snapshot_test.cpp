@@ -62,6 +62,19 @@ json without(json snapshot, const std::string& parent, const std::string& member
   return snapshot;
 }
 
+// One change to a snapshot, and whether the gate accepts the snapshot so changed.
+struct Change {
+  const char* pointer;
+  json value;
+  bool accepted;
+};
+
+void expect_verdicts(const json& snapshot, std::initializer_list<Change> changes) {
+  for (const Change& c : changes) {
+    EXPECT_EQ(passes(with(snapshot, c.pointer, c.value)), c.accepted) << c.pointer << " " << c.value;
+  }
+}
+
 TEST(WidgetSnapshot, MinimalSnapshotNormalizesToItself) {
   const json snapshot = valid_snapshot();
   const auto normalized = publish(snapshot);
@@ -137,12 +150,7 @@ TEST(WidgetSnapshot, ReadingRefusals) {
 
 TEST(WidgetSnapshot, HeadRules) {
   const json snapshot = valid_snapshot();
-  struct Case {
-    const char* pointer;
-    json value;
-    bool accepted;
-  };
-  const Case cases[] = {
+  expect_verdicts(snapshot, {
       {"/schemaVersion", 2, false},
       {"/state", "signedOut", false},  // with items, see SignedOut
       {"/state", "Ready", false},
@@ -166,19 +174,13 @@ TEST(WidgetSnapshot, HeadRules) {
       {"/timeZone", "Asia/ Shanghai", false},
       {"/horizonEnd", "2026-02-30", false},
       {"/coverageStart", "2026-1-01", false},
-  };
-  for (const Case& c : cases) EXPECT_EQ(passes(with(snapshot, c.pointer, c.value)), c.accepted) << c.pointer << " " << c.value;
+  });
 }
 
 TEST(WidgetSnapshot, LabelRules) {
   const json snapshot = valid_snapshot();
   const std::string han = "\xE4\xB8\xAD";
-  struct Case {
-    const char* pointer;
-    json value;
-    bool accepted;
-  };
-  const Case cases[] = {
+  expect_verdicts(snapshot, {
       {"/labels/today", repeat(han, 60), true},
       {"/labels/today", repeat(han, 61), false},
       {"/labels/create", "", true},
@@ -192,8 +194,7 @@ TEST(WidgetSnapshot, LabelRules) {
       {"/labels/weekdays", json::array({"1", "2", "3", "4", "5", "6", "7", "8"}), false},
       {"/labels/weekdays/6", repeat(han, 12), true},
       {"/labels/weekdays/6", repeat(han, 13), false},
-  };
-  for (const Case& c : cases) EXPECT_EQ(passes(with(snapshot, c.pointer, c.value)), c.accepted) << c.pointer << " " << c.value;
+  });
 }
 
 TEST(WidgetSnapshot, MonthRules) {
@@ -256,12 +257,7 @@ TEST(WidgetSnapshot, SignedOut) {
 
 TEST(WidgetSnapshot, ItemRules) {
   const json snapshot = valid_snapshot();
-  struct Case {
-    const char* pointer;
-    json value;
-    bool accepted;
-  };
-  const Case cases[] = {
+  expect_verdicts(snapshot, {
       {"/items/0/lastDate", "2026-01-01", true},
       {"/items/0/lastDate", "2025-12-31", false},
       {"/items/0/lastDate", "2026-01-05", true},
@@ -280,8 +276,7 @@ TEST(WidgetSnapshot, ItemRules) {
       {"/items/0/range", repeat("r", 49), false},
       {"/items/0/dateLabel", repeat("d", 41), false},
       {"/items/0/title", "a\tb", false},
-  };
-  for (const Case& c : cases) EXPECT_EQ(passes(with(snapshot, c.pointer, c.value)), c.accepted) << c.pointer << " " << c.value;
+  });
 
   json untimed = with(with(snapshot, "/items/0/start", nullptr), "/items/0/end", nullptr);
   EXPECT_TRUE(passes(untimed));
@@ -289,15 +284,17 @@ TEST(WidgetSnapshot, ItemRules) {
   EXPECT_TRUE(passes(negative));
 }
 
+TEST(WidgetSnapshot, InstantsAreWrittenBackWithTheirSign) {
+  const auto normalized = publish(with(with(valid_snapshot(), "/items/0/start", -5000), "/items/0/end", 0));
+  ASSERT_TRUE(normalized);
+  EXPECT_EQ((*normalized)["items"][0]["start"].dump(), "-5000");
+  EXPECT_EQ((*normalized)["items"][0]["end"].dump(), "0");
+}
+
 TEST(WidgetSnapshot, DayRules) {
   json snapshot = valid_snapshot();
   snapshot["items"] = json::array({snapshot["items"][0], snapshot["items"][0], snapshot["items"][0]});
-  struct Case {
-    const char* pointer;
-    json value;
-    bool accepted;
-  };
-  const Case cases[] = {
+  expect_verdicts(snapshot, {
       {"/days/0/items", json::array({0, 1, 2, 1}), false},  // count 1
       {"/days/0/items", json::array({0, 0}), false},
       {"/days/0/captionTone", "holidayDe", false},
@@ -314,8 +311,7 @@ TEST(WidgetSnapshot, DayRules) {
       {"/days/0/countLabel", repeat("c", 41), false},
       {"/days/0/a11y", repeat("a", 400), true},
       {"/days/0/a11y", repeat("a", 401), false},
-  };
-  for (const Case& c : cases) EXPECT_EQ(passes(with(snapshot, c.pointer, c.value)), c.accepted) << c.pointer << " " << c.value;
+  });
 
   json four = with(with(snapshot, "/days/0/items", json::array({0, 1, 2, 2})), "/days/0/count", 4);
   EXPECT_TRUE(passes(four));
