@@ -75,6 +75,15 @@ TEST(RecordReading, NullOnlyWhereAMemberIsOptional) {
   EXPECT_EQ((*without_body)[0].body, "");
 }
 
+TEST(RecordReading, ItemInstantsAreReadEachByItself) {
+  auto items = parse_widget_items(nlohmann::json::array({item_with("end", "5"), item_with("start", "null")}));
+  ASSERT_TRUE(items);
+  EXPECT_EQ((*items)[0].start, std::nullopt);
+  EXPECT_EQ((*items)[0].end, 5);
+  EXPECT_EQ((*items)[1].start, std::nullopt);
+  EXPECT_EQ((*items)[1].end, std::nullopt);
+}
+
 TEST(RecordReading, KindsAreNeverConverted) {
   struct Case {
     const char* member;
