@@ -8,6 +8,9 @@
 #include <string>
 
 #include "app/app_state.h"
+#include "app/command_arguments.h"
+#include "app/storage_commands.h"
+#include "canonical/canonical_json.h"
 #include "app/dispatcher.h"
 #include "app/native_app.h"
 #include "shell/command_message.h"
@@ -93,6 +96,24 @@ void BM_CommitDirect(benchmark::State& bench) {
   }
 }
 BENCHMARK(BM_CommitDirect)->UseRealTime()->Iterations(300);
+
+// The dispatcher's own work on one commit without the database and without the thread hops:
+// message reading, argument extraction, the size gate, the record reading and the reply text.
+void BM_CommitDispatchWorkOnly(benchmark::State& bench) {
+  int generation = 0;
+  const tessavorin::storage::CommitResult result{1, 1, false};
+  for (auto _ : bench) {
+    const std::string text = R"({"cmd":"storage_commit","args":{"request":)" + commit_text(generation++, "w") + "}}";
+    auto message = tessavorin::shell::read_command_message(text);
+    auto request = tessavorin::app::take_any_argument(message.args, "storage_commit", "request");
+    std::string scratch;
+    benchmark::DoNotOptimize(tessavorin::canonical::write_canonical_json(*request, 0,
+                                                                           tessavorin::app::kCommitRequestCap, scratch));
+    benchmark::DoNotOptimize(tessavorin::storage::parse_commit_request(std::move(*request)));
+    benchmark::DoNotOptimize(tessavorin::app::commit_reply_text(result));
+  }
+}
+BENCHMARK(BM_CommitDispatchWorkOnly)->UseRealTime();
 
 }  // namespace
 
