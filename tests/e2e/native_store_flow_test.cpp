@@ -1,0 +1,104 @@
+// The page's store drivers inside the real window, through the real command channel,
+// dispatcher and workspace store, down to the database file.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/dispatcher.h"
+#include "app/native_app.h"
+#include "webview_harness.h"
+
+namespace tessavorin::shell::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::map<std::string, std::string> built_page() {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(TESSAVORIN_NATIVE_HARNESS_PAGE)) {
+    if (!entry.is_regular_file()) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    files["/" + fs::relative(entry.path(), TESSAVORIN_NATIVE_HARNESS_PAGE).generic_string()] =
+        std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  return files;
+}
+
+class NativeStoreFlow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/tessavorin-native-flow-XXXXXX";
+    data_dir_ = ::mkdtemp(pattern);
+    ASSERT_FALSE(app::setup_state_in(data_dir_, state_));
+    services_ = app::command_services(state_);
+    harness_ = std::make_unique<WebViewHarness>(built_page());
+    harness_->shell().set_command_handler([this](const std::string& command, nlohmann::json args, ReplyFn reply) {
+      if (!app::dispatch_native_command(command, std::move(args), reply, services_)) {
+        reply(CommandReply::refusal("Command " + command + " not found"));
+      }
+    });
+    harness_->open();
+    ASSERT_EQ(harness_->evaluate("for (let i = 0; i < 100 && !window.harness; i++) await new Promise((r) => "
+                                 "setTimeout(r, 20)); return !!window.harness && window.harness.bridge.nativeShell"),
+              "true");
+  }
+  void TearDown() override {
+    harness_.reset();
+    std::error_code ignored;
+    fs::remove_all(data_dir_, ignored);
+  }
+
+  std::string data_dir_;
+  app::AppState state_;
+  app::CommandServices services_;
+  std::unique_ptr<WebViewHarness> harness_;
+};
+
+TEST_F(NativeStoreFlow, CommitsReachTheDatabaseAndComeBack) {
+  EXPECT_EQ(harness_->evaluate(R"(
+    const d = window.harness.bridge.rawWorkspaceDriver;
+    const empty = await d.load('guest');
+    const batch = { records: { upsert: [{ id: 'r1', value: { content: { title: '会议' }, serverVersion: 0 } }], remove: [] } };
+    const first = await d.commit('guest', 0, 'commit-1', batch);
+    const again = await d.commit('guest', 0, 'commit-1', batch);
+    let conflict;
+    try { await d.commit('guest', 0, 'commit-2', { cursor: { value: '1' } }); } catch (e) { conflict = [e.name, e.code, e.currentGeneration]; }
+    const loaded = await window.harness.bridge.workspaceDriver.load('guest');
+    return [empty.generation, first, again, conflict, loaded.generation, loaded.records, await d.generation('guest')];
+  )"),
+            R"([0,{"schemaVersion":1,"generation":1,"replayed":false},{"schemaVersion":1,"generation":1,"replayed":true},)"
+            R"(["StorageError","CAS_CONFLICT",1],1,[{"id":"r1","value":{"content":{"title":"会议"},"serverVersion":0}}],1])");
+
+  // The row is in the file as canonical JSON.
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2((data_dir_ + "/tessavorin.sqlite3").c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  sqlite3_stmt* statement = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT value FROM workspace_rows WHERE id = 'r1'", -1, &statement, nullptr),
+            SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
+  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)),
+               R"({"content":{"title":"会议"},"serverVersion":0})");
+  sqlite3_finalize(statement);
+  sqlite3_close(db);
+}
+
+TEST_F(NativeStoreFlow, HostRefusalsArriveAsStorageErrors) {
+  EXPECT_EQ(harness_->evaluate(R"(
+    const d = window.harness.bridge.rawWorkspaceDriver;
+    const codes = [];
+    for (const run of [
+      () => d.load('bad id'),
+      () => d.commit('guest', 0, 'c', { records: { upsert: [{ id: 'r', value: 0.5 }], remove: [] } }),
+      () => window.__TESSAVORIN_SHELL__.invoke('storage_load', { request: { schemaVersion: 2, workspaceId: 'guest' } }),
+    ]) {
+      try { await run(); codes.push('resolved'); } catch (e) { codes.push(e.code ?? String(e)); }
+    }
+    return codes;
+  )"),
+            R"(["INVALID_INPUT","INVALID_INPUT","SCHEMA_UNSUPPORTED"])");
+}
+
+}  // namespace
+}  // namespace tessavorin::shell::testing
