@@ -59,6 +59,10 @@ class Url {
   std::string search() const;
   // "#" and the fragment, or empty when the fragment is absent or empty.
   std::string hash() const;
+  // Whether the URL has a query or a fragment, an empty one after a bare "?" or "#" included
+  // (search() and hash() cannot tell that one from none).
+  bool has_query() const { return query_.has_value(); }
+  bool has_fragment() const { return fragment_.has_value(); }
   // Scheme, "://", host and non-default port, such as "https://example.com:8443".
   std::string origin() const;
 

@@ -10,7 +10,7 @@
 namespace tessavorin::url {
 
 // The scalar values of `text`, or nullopt when `text` is not well-formed UTF-8 (overlong
-// forms, surrogates and values above U+10FFFF included).
+// forms, surrogates and values above U+10FFFF included), by the one rule of json/utf8.h.
 std::optional<std::u32string> decode_utf8(std::string_view text);
 
 // Appends the UTF-8 form of the scalar value `code_point` to `out`.

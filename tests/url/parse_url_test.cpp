@@ -124,12 +124,36 @@ TEST(UrlParse, SchemeHostKindHostAndOrigin) {
   }
 }
 
-TEST(UrlParse, EmptyQueryAndFragmentStayInHrefButNotInSearchAndHash) {
-  const auto url = parse_url("https://h/p?#");
-  ASSERT_TRUE(url.has_value());
-  EXPECT_EQ(url->href(), "https://h/p?#");
-  EXPECT_EQ(url->search(), "");
-  EXPECT_EQ(url->hash(), "");
+struct QueryFragmentCase {
+  std::string input;
+  bool has_query;
+  bool has_fragment;
+  std::string search;
+  std::string hash;
+  std::string href;
+};
+
+TEST(UrlParse, TellsAnEmptyQueryOrFragmentFromNone) {
+  const QueryFragmentCase cases[] = {
+      {"https://h/p", false, false, "", "", "https://h/p"},
+      {"https://h/p?", true, false, "", "", "https://h/p?"},
+      {"https://h/p#", false, true, "", "", "https://h/p#"},
+      {"https://h/p?#", true, true, "", "", "https://h/p?#"},
+      {"https://h?q", true, false, "?q", "", "https://h/?q"},
+      {"https://h#f?g", false, true, "", "#f?g", "https://h/#f?g"},
+      {"https://h/p?q#f", true, true, "?q", "#f", "https://h/p?q#f"},
+      {"https://u%3F:p%23@h/p", false, false, "", "", "https://u%3F:p%23@h/p"},
+      {"https://h/p?\t#\n", true, true, "", "", "https://h/p?#"},  // tab and newline removed
+  };
+  for (const auto& expected : cases) {
+    const auto url = parse_url(expected.input);
+    ASSERT_TRUE(url.has_value()) << expected.input;
+    EXPECT_EQ(url->has_query(), expected.has_query) << expected.input;
+    EXPECT_EQ(url->has_fragment(), expected.has_fragment) << expected.input;
+    EXPECT_EQ(url->search(), expected.search) << expected.input;
+    EXPECT_EQ(url->hash(), expected.hash) << expected.input;
+    EXPECT_EQ(url->href(), expected.href) << expected.input;
+  }
 }
 
 // Node's URL accepts these; UTS #46 refuses them (RFC 5893 rule 1, 5 or 6 inside a label that
