@@ -191,6 +191,61 @@ TEST_F(CommitTransactionTest, TheGenerationStopsAt2To53Minus1) {
   EXPECT_TRUE(commit(commit_json("guest", "c2", 9007199254740990))->replayed);
 }
 
+TEST_F(CommitTransactionTest, TheGenerationIsComparedBeforeItsLimitAndTheAccount) {
+  commit_ok(commit_json("limit", "c1", 0), 1);
+  execute_sql(connection_, "UPDATE workspaces SET generation = 9007199254740991 WHERE id = 'limit'");
+  commit_ok(commit_json("account", "c1", 0, {{"accountId", {{"value", "A"}}}}), 1);
+  const std::string state = stored_state();
+  struct Case {
+    const char* what;
+    Json request;
+    StorageError error;
+  };
+  for (const Case& c : {
+           Case{"stale generation at the limit", commit_json("limit", "c2", 5), StorageError::cas_conflict(9007199254740991)},
+           Case{"current generation at the limit", commit_json("limit", "c2", 9007199254740991),
+                StorageError::invalid_input()},
+           Case{"stale generation with another account",
+                commit_json("account", "c2", 0, {{"accountId", {{"value", "B"}}}}), StorageError::cas_conflict(1)},
+           Case{"current generation with another account",
+                commit_json("account", "c2", 1, {{"accountId", {{"value", "B"}}}}), StorageError::invalid_input()},
+           Case{"used commit id with a stale generation and another account",
+                commit_json("account", "c1", 7, {{"accountId", {{"value", "B"}}}}), StorageError::commit_id_reused()},
+       }) {
+    SCOPED_TRACE(c.what);
+    expect_error(c.request, c.error);
+  }
+  EXPECT_EQ(stored_state(), state);
+}
+
+TEST_F(CommitTransactionTest, StoredColumnsThatDoNotConvertAreStorageIoAndRollBack) {
+  const Json revision = {{"revisions", delta_json({{"v1", 1}}, Json::array(), "append")}};
+  execute_sql(connection_, "PRAGMA ignore_check_constraints = ON");
+  struct Case {
+    const char* workspace;
+    const char* damage;  // applied after the workspace's first commit "c1"
+    Json request;        // then answered with STORAGE_IO
+  };
+  for (const Case& c : {
+           Case{"receipt-generation", "UPDATE commit_receipts SET generation = 'one' WHERE workspace_id = 'receipt-generation'",
+                commit_json("receipt-generation", "c1", 0, revision)},
+           Case{"receipt-hash", "UPDATE commit_receipts SET payload_hash = x'41' WHERE workspace_id = 'receipt-hash'",
+                commit_json("receipt-hash", "c1", 0, revision)},
+           Case{"workspace-generation", "UPDATE workspaces SET generation = -1 WHERE id = 'workspace-generation'",
+                commit_json("workspace-generation", "c2", 1)},
+           Case{"account", "UPDATE workspaces SET account_id = x'41' WHERE id = 'account'", commit_json("account", "c2", 1)},
+           Case{"revision", "UPDATE workspace_rows SET value = x'31' WHERE workspace_id = 'revision'",
+                commit_json("revision", "c2", 1, revision)},
+       }) {
+    SCOPED_TRACE(c.workspace);
+    commit_ok(commit_json(c.workspace, "c1", 0, revision), 1);
+    execute_sql(connection_, c.damage);
+    const std::string state = stored_state();
+    expect_error(c.request, StorageError::storage_io());
+    EXPECT_EQ(stored_state(), state);
+  }
+}
+
 TEST_F(CommitTransactionTest, ValidationFailuresAreAnsweredWithoutTouchingTheFile) {
   expect_error([] {
     Json request = commit_json("guest", "c1", 0);

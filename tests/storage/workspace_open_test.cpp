@@ -1,7 +1,6 @@
 #include "storage/workspace_open.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <fstream>
 
@@ -87,9 +86,14 @@ TEST(OpenWorkspaceStore, FinishesASchemaLeftHalfCreatedAtVersionZero) {
 
 TEST(OpenWorkspaceStore, APathIsAlwaysAFileNameNeverAUri) {
   ScratchDirectory directory;
-  ASSERT_EQ(chdir(directory.path().c_str()), 0);
-  const Connection connection = open_store("file:tessavorin.sqlite3?mode=ro");
-  execute_sql(connection, "INSERT INTO workspaces (id, generation) VALUES ('guest', 0)");
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(directory.path());
+  {
+    const Connection connection = open_store("file:tessavorin.sqlite3?mode=ro");
+    execute_sql(connection, "INSERT INTO workspaces (id, generation) VALUES ('guest', 0)");
+  }
+  // Back where it was before the scratch directory goes, so later tests have a working directory.
+  std::filesystem::current_path(previous);
   EXPECT_TRUE(std::filesystem::exists(directory.file("file:tessavorin.sqlite3?mode=ro")));
   EXPECT_FALSE(std::filesystem::exists(directory.file("tessavorin.sqlite3")));
 }
