@@ -28,10 +28,20 @@ CommandReply escaped_job_reply(NativeCommand command) {
   return platform_error_reply(platform_contract::PlatformError::platform_operation_failed());
 }
 
+// The answer of a command whose arguments could not be read: its INVALID_INPUT.
+CommandReply unreadable_reply(NativeCommand command) {
+  if (is_storage_command(command)) {
+    return CommandReply::error(storage::storage_error_to_json(storage::StorageError::invalid_input()));
+  }
+  return platform_error_reply(platform_contract::PlatformError::invalid_input());
+}
+
 // The body of a command that runs as a job: argument reading, then the command.
 CommandReply run_task(NativeCommand command, nlohmann::json& args, const CommandServices& services) {
   const std::string_view name = native_command_name(command);
-  switch (native_command_argument(command)) {
+  const CommandArgument argument = native_command_argument(command);
+  if (args.is_null() && argument != CommandArgument::None) return unreadable_reply(command);
+  switch (argument) {
     case CommandArgument::None:
       return CommandReply::value_text(std::string(kNativeCapabilitiesText));
     case CommandArgument::Action: {
@@ -65,6 +75,10 @@ bool dispatch_native_command(const std::string& name, nlohmann::json args, shell
   if (!command) return false;
 
   if (*command == NativeCommand::OpenExternal) {
+    if (args.is_null()) {
+      reply(unreadable_reply(*command));
+      return true;
+    }
     auto url = take_text_argument(args, name, "url");
     reply(url ? open_external(*url, services.open_url) : CommandReply::refusal(url.error()));
     return true;

@@ -38,7 +38,9 @@ struct CommandServices {
 };
 
 // True when `name` is one of the program's commands (then `reply` is or will be called once);
-// false when not handled (then `reply` is not called).
+// false when not handled (then `reply` is not called). `args` is the call's argument object,
+// or null when the shell could not read it (nested too deep or naming a member twice): then
+// "native_capabilities" still answers, and every other command answers INVALID_INPUT.
 bool dispatch_native_command(const std::string& name, nlohmann::json args, shell::ReplyFn& reply,
                              const CommandServices& services);
 

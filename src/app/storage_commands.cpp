@@ -12,9 +12,7 @@ CommandReply storage_error_reply(const storage::StorageError& error) {
   return CommandReply::error(storage::storage_error_to_json(error));
 }
 
-std::string compact(const nlohmann::json& value) {
-  return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
+std::string compact(const nlohmann::json& value) { return CommandReply::compact(value); }
 
 std::string optional_text(const std::optional<std::string>& text) {
   return text ? compact(*text) : "null";

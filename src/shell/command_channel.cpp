@@ -50,8 +50,8 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
     case CommandMessage::Status::Malformed:
       answer(CommandReply::refusal(refusal_malformed_message()));
       break;
-    case CommandMessage::Status::TooDeep:
-      binding->shell->refuse_too_deep(read.command, binding->window_label, uri ? uri : "", std::move(answer));
+    case CommandMessage::Status::Unreadable:
+      binding->shell->invoke_unreadable(read.command, binding->window_label, uri ? uri : "", std::move(answer));
       break;
     case CommandMessage::Status::Ok:
       binding->shell->invoke(read.command, std::move(read.args), binding->window_label, uri ? uri : "",
@@ -87,10 +87,14 @@ bool Shell::permitted(std::string_view command, std::string_view window_label, s
   return false;
 }
 
-void Shell::refuse_too_deep(std::string_view command, std::string_view window_label, std::string_view page_uri,
-                            ReplyFn reply) {
+void Shell::invoke_unreadable(std::string_view command, std::string_view window_label, std::string_view page_uri,
+                              ReplyFn reply) {
   if (!permitted(command, window_label, page_uri, reply)) return;
-  reply(CommandReply::error({{"code", "INVALID_INPUT"}}));
+  if (command.starts_with("plugin:") || !command_handler_) {
+    reply(CommandReply::error({{"code", "INVALID_INPUT"}}));
+    return;
+  }
+  command_handler_(std::string(command), nullptr, std::move(reply));
 }
 
 void Shell::invoke(std::string_view command, nlohmann::json args, std::string_view window_label,

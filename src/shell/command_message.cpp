@@ -8,7 +8,7 @@ namespace tessavorin::shell {
 
 namespace {
 
-// The name of a message too deep to read; it must be the message's first member.
+// The name of a message whose arguments cannot be read; it must be the message's first member.
 std::optional<std::string> leading_command_name(std::string_view text, std::string_view name_key) {
   static const std::regex leading(R"re(^\s*\{\s*"([a-z]+)"\s*:\s*"([A-Za-z0-9_:|-]{1,128})")re");
   std::match_results<std::string_view::const_iterator> match;
@@ -24,9 +24,9 @@ CommandMessage read_command_message(std::string_view text, std::string_view name
   CommandMessage message;
   auto parsed = json::parse_json(text, kMaxMessageDepth);
   if (!parsed) {
-    if (parsed.error() == json::ParseError::TooDeep) {
+    if (parsed.error() == json::ParseError::TooDeep || parsed.error() == json::ParseError::DuplicateMember) {
       if (auto name = leading_command_name(text, name_key)) {
-        message.status = CommandMessage::Status::TooDeep;
+        message.status = CommandMessage::Status::Unreadable;
         message.command = std::move(*name);
       }
     }

@@ -1,6 +1,8 @@
 // Reading one command message: a JSON object naming the command (under `name_key`) and its
 // argument object ("args"). A message is read whole only up to a nesting depth that every
 // command can accept; a deeper one is not built at all, and only its leading name is taken.
+// The same holds for a message that names one member of an object twice: its arguments are
+// refused as invalid input, never read with one of the two values.
 //
 // Pure functions; thread-safe.
 #pragma once
@@ -21,7 +23,8 @@ inline constexpr std::size_t kMaxMessageDepth = 80;
 struct CommandMessage {
   enum class Status {
     Ok,        // command and args are set
-    TooDeep,   // command is set (from the message's leading member); args is null
+    Unreadable, // nested too deep or naming a member twice: command is set (from the
+                // message's leading member); args is null
     Malformed, // neither
   };
   Status status = Status::Malformed;

@@ -6,8 +6,6 @@
 #include "shell/refusal.h"
 #include "shell/shell.h"
 
-#include <thread>
-
 namespace tessavorin::shell {
 
 namespace {
@@ -21,14 +19,6 @@ std::string base64_decode(const std::string& text) {
   gsize size = 0;
   GCharPtr raw(reinterpret_cast<gchar*>(g_base64_decode(text.c_str(), &size)));
   return std::string(raw.get(), size);
-}
-
-// Runs blocking file work off the main thread and answers on it.
-void off_main_thread(std::function<CommandReply()> work, ReplyFn reply) {
-  std::thread([work = std::move(work), reply = std::move(reply)]() mutable {
-    CommandReply outcome = work();
-    post_to_main([reply = std::move(reply), outcome = std::move(outcome)]() mutable { reply(std::move(outcome)); });
-  }).detach();
 }
 
 std::optional<std::string> string_argument(const nlohmann::json& args, const char* key) {
@@ -48,7 +38,7 @@ void install_fs_plugin(Shell& shell) {
       return;
     }
     FileAccess* files = &s.file_access();
-    off_main_thread(
+    run_then_on_main<CommandReply>(
         [files, path = *path] {
           FileResult result = files->read(path);
           return result.ok ? CommandReply::value(base64_encode(result.data)) : CommandReply::error(result.error);
@@ -63,7 +53,7 @@ void install_fs_plugin(Shell& shell) {
       return;
     }
     FileAccess* files = &s.file_access();
-    off_main_thread(
+    run_then_on_main<CommandReply>(
         [files, path = *path, data = *data] {
           FileResult result = files->write(path, base64_decode(data));
           return result.ok ? CommandReply::value(nullptr) : CommandReply::error(result.error);

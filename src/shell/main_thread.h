@@ -2,10 +2,22 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <thread>
 
 namespace tessavorin::shell {
 
 // Runs `task` on the main loop's thread once the loop next turns; callable from any thread.
 void post_to_main(std::function<void()> task);
+
+// Runs blocking `work` on a thread of its own and hands its result to `done` on the main
+// thread; `done` runs exactly once.
+template <typename Result>
+void run_then_on_main(std::function<Result()> work, std::function<void(Result)> done) {
+  std::thread([work = std::move(work), done = std::move(done)]() mutable {
+    auto result = std::make_shared<Result>(work());
+    post_to_main([done = std::move(done), result]() mutable { done(std::move(*result)); });
+  }).detach();
+}
 
 }  // namespace tessavorin::shell

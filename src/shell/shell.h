@@ -30,7 +30,8 @@ class Shell;
 
 // A handler of one built-in command ("plugin:<plugin>|<command>").
 using BuiltinHandler = std::function<void(Shell& shell, const nlohmann::json& args, ReplyFn reply)>;
-// The program's handler of its own commands; `args` is the invocation's argument object.
+// The program's handler of its own commands; `args` is the invocation's argument object, or
+// null when the message's arguments could not be read.
 using CommandHandler = std::function<void(const std::string& command, nlohmann::json args, ReplyFn reply)>;
 // The setup step: nullopt on success, otherwise the error text that stops the program.
 using SetupStep = std::function<std::optional<std::string>(Shell& shell)>;
@@ -90,9 +91,11 @@ class Shell {
   void invoke(std::string_view command, nlohmann::json args, std::string_view window_label,
               std::string_view page_uri, ReplyFn reply);
 
-  // Answers a permitted call whose message nests too deep to be read: INVALID_INPUT.
-  void refuse_too_deep(std::string_view command, std::string_view window_label, std::string_view page_uri,
-                       ReplyFn reply);
+  // Carries a call whose arguments cannot be read (nested too deep or naming a member twice):
+  // permission check, then the program's handler with null arguments; a built-in command
+  // answers INVALID_INPUT.
+  void invoke_unreadable(std::string_view command, std::string_view window_label, std::string_view page_uri,
+                         ReplyFn reply);
 
   // Listener bookkeeping of the event plugin.
   void add_listener(int id, std::string event);

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <thread>
 
 #include "shell/main_thread.h"
 #include "shell/refusal.h"
@@ -55,15 +54,6 @@ struct UpdaterState {
 };
 
 CommandReply error_reply(const std::string& message) { return CommandReply::error(nlohmann::json(message)); }
-
-// Runs `work` on a worker thread and hands its result to `done` on the main thread.
-template <typename Result>
-void off_main_thread(std::function<Result()> work, std::function<void(Result)> done) {
-  std::thread([work = std::move(work), done = std::move(done)]() mutable {
-    auto result = std::make_shared<Result>(work());
-    post_to_main([done = std::move(done), result]() mutable { done(std::move(*result)); });
-  }).detach();
-}
 
 // The "timeout" argument in milliseconds: absent or null gives `fallback`; anything but an
 // integer from 1 to kMaxTimeoutMs is refused.
@@ -128,22 +118,22 @@ void check(const std::shared_ptr<UpdaterState>& state, const nlohmann::json& arg
   updater::CheckRequest request{state->settings.endpoints, state->current_version, updater::platform_key(), *timeout,
                                 state->transport};
   using Outcome = base::Expected<std::optional<updater::Release>, updater::Error>;
-  off_main_thread<Outcome>([request = std::move(request)] { return updater::check_for_update(request); },
-                           [state, reply = std::move(reply)](Outcome outcome) {
-                             if (!outcome) return reply(error_reply(outcome.error().message));
-                             if (!*outcome) return reply(CommandReply::value(nullptr));
-                             const std::int64_t rid = state->next_id++;
-                             const updater::Release& release = **outcome;
-                             nlohmann::json metadata = {
-                                 {"rid", rid},
-                                 {"currentVersion", state->current_version},
-                                 {"version", release.version.text()},
-                                 {"date", release.pub_date ? nlohmann::json(*release.pub_date) : nlohmann::json()},
-                                 {"body", release.notes.empty() ? nlohmann::json() : nlohmann::json(release.notes)},
-                             };
-                             state->updates.emplace(rid, PendingUpdate{std::move(**outcome)});
-                             reply(CommandReply::value(metadata));
-                           });
+  run_then_on_main<Outcome>([request = std::move(request)] { return updater::check_for_update(request); },
+                            [state, reply = std::move(reply)](Outcome outcome) {
+                              if (!outcome) return reply(error_reply(outcome.error().message));
+                              if (!*outcome) return reply(CommandReply::value(nullptr));
+                              const std::int64_t rid = state->next_id++;
+                              const updater::Release& release = **outcome;
+                              nlohmann::json metadata = {
+                                  {"rid", rid},
+                                  {"currentVersion", state->current_version},
+                                  {"version", release.version.text()},
+                                  {"date", release.pub_date ? nlohmann::json(*release.pub_date) : nlohmann::json()},
+                                  {"body", release.notes.empty() ? nlohmann::json() : nlohmann::json(release.notes)},
+                              };
+                              state->updates.emplace(rid, PendingUpdate{std::move(**outcome)});
+                              reply(CommandReply::value(metadata));
+                            });
 }
 
 void download(Shell& shell, const std::shared_ptr<UpdaterState>& state, const nlohmann::json& args, ReplyFn reply) {
@@ -170,7 +160,7 @@ void download(Shell& shell, const std::shared_ptr<UpdaterState>& state, const nl
     if (outcome) relay.finished();
     return outcome;
   };
-  off_main_thread<Outcome>(std::move(work), [state, rid = *rid, reply = std::move(reply)](Outcome outcome) {
+  run_then_on_main<Outcome>(std::move(work), [state, rid = *rid, reply = std::move(reply)](Outcome outcome) {
     const auto entry = state->updates.find(rid);
     // Closed meanwhile: the downloaded file goes with `outcome`.
     if (entry == state->updates.end()) return reply(error_reply("the update was closed"));
@@ -197,7 +187,7 @@ void install(const std::shared_ptr<UpdaterState>& state, const nlohmann::json& a
   state->updates.erase(it);
 
   using Outcome = base::Expected<void, updater::Error>;
-  off_main_thread<Outcome>(
+  run_then_on_main<Outcome>(
       [installer, key = state->settings.pubkey, arguments = *arguments] {
         return updater::launch_installer(*installer, key, arguments);
       },

@@ -77,6 +77,24 @@ TEST(CommandContract, ADeeplyNestedRequestIsRefusedAndTheNextCommandServed) {
             R"({"ok":{"schemaVersion":1,"generation":0}})");
 }
 
+TEST(CommandContract, ArgumentsThatCannotBeReadAreInvalidInputButCapabilitiesStillAnswer) {
+  HarnessProcess harness;
+  const std::string deep = std::string(100'000, '[') + std::string(100'000, ']');
+  const std::string invalid = R"({"err":{"code":"INVALID_INPUT"}})";
+  expect_answers(harness, {
+      {R"({"command":"native_capabilities","args":{"a":1,"a":2}})", kCapabilities},
+      {R"({"command":"storage_load","args":{"request":{"schemaVersion":1,"workspaceId":"guest","workspaceId":"x"}}})",
+       invalid},
+      {R"({"command":"take_reminder_activation","args":{"request":{"schemaVersion":1,"schemaVersion":1}}})", invalid},
+      {R"({"command":"android_update","args":{"action":"check","action":"check"}})", invalid},
+      {R"({"command":"open_external","args":{"url":"https://example.com/","url":"https://example.com/"}})", invalid},
+      {R"({"command":"not_a_command","args":{"a":1,"a":2}})", R"({"err":"Command not_a_command not found"})"},
+  });
+  EXPECT_EQ(harness.call(R"({"command":"native_capabilities","args":{"x":)" + deep + "}}"), kCapabilities);
+  EXPECT_EQ(harness.call(R"({"command":"android_update","args":{"action":"check","x":)" + deep + "}}"), invalid);
+  EXPECT_EQ(harness.call(R"({"command":"storage_commit","args":{"request":)" + deep + "}}"), invalid);
+}
+
 TEST(CommandContract, ASecondStartHandsOverItsArguments) {
   HarnessProcess harness;
   // No reminder URL parses yet, so nothing is stored and no event is raised.

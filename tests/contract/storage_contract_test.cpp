@@ -65,6 +65,45 @@ TEST(StorageContract, RequestsThatAreNotTheirRecord) {
   for (const auto& [line, answer] : cases) EXPECT_EQ(harness.call(line), answer) << line.substr(0, 200);
 }
 
+// A storage call whose request has the given canonical length: schemaVersion 2, so a request
+// that passes the size gate is answered SCHEMA_UNSUPPORTED by the store and one that does not
+// INVALID_INPUT. `escaped` writes each padding letter as a six-byte escape, five bytes more
+// than its canonical form.
+std::string sized_request_line(const std::string& command, std::size_t canonical_bytes, bool escaped = false) {
+  nlohmann::json request = {{"schemaVersion", 2}, {"workspaceId", "guest"}};
+  std::string* padded = &request["workspaceId"].get_ref<std::string&>();
+  if (command == "storage_commit") {
+    request["commitId"] = "c";
+    request["expectedGeneration"] = 0;
+    request["batch"] = {{"settings", {{"value", ""}}}};
+    padded = &request["batch"]["settings"]["value"].get_ref<std::string&>();
+  }
+  padded->clear();
+  const std::size_t base = request.dump().size();
+  padded->assign(canonical_bytes - base, 'a');
+  std::string line = nlohmann::json({{"command", command}, {"args", {{"request", request}}}}).dump();
+  if (escaped) {
+    const std::string run(canonical_bytes - base, 'a');
+    std::string spelled;
+    for (std::size_t i = 0; i < run.size(); ++i) spelled += "\\u0061";
+    line.replace(line.find(run), run.size(), spelled);
+  }
+  return line;
+}
+
+TEST(StorageContract, SizeGatesMeasureTheCanonicalRequest) {
+  HarnessProcess harness;
+  const std::string passed_gate = R"({"err":{"code":"SCHEMA_UNSUPPORTED"}})";
+  const std::string refused = R"({"err":{"code":"INVALID_INPUT"}})";
+  for (const std::string command : {"storage_load", "storage_generation"}) {
+    EXPECT_EQ(harness.call(sized_request_line(command, 2048)), passed_gate) << command;
+    EXPECT_EQ(harness.call(sized_request_line(command, 2048, true)), passed_gate) << command << ", escaped";
+    EXPECT_EQ(harness.call(sized_request_line(command, 2049)), refused) << command;
+  }
+  EXPECT_EQ(harness.call(sized_request_line("storage_commit", 16'779'264)), passed_gate);
+  EXPECT_EQ(harness.call(sized_request_line("storage_commit", 16'779'265)), refused);
+}
+
 TEST(StorageContract, ConcurrentWritersWithOneExpectedGenerationOneWins) {
   char pattern[] = "/tmp/tessavorin-contract-shared-XXXXXX";
   const std::string dir = ::mkdtemp(pattern);

@@ -85,9 +85,15 @@ TEST_F(WebViewTest, CommandsPassThePermissionTableBeforeAnyHandler) {
   EXPECT_EQ(calls_, (std::vector<std::string>{"native_capabilities", "storage_load"}));
 }
 
-TEST_F(WebViewTest, AMessageTooDeepToReadIsRefusedAndTheNextIsServed) {
+TEST_F(WebViewTest, AMessageWhoseArgumentsCannotBeReadReachesItsHandlerWithoutThem) {
   EXPECT_EQ(harness_->evaluate("const n = 1000000; const text = '{\"cmd\":\"native_capabilities\",\"args\":{\"x\":'"
                                " + '['.repeat(n) + ']'.repeat(n) + '}}';"
+                               "return JSON.parse(await window.webkit.messageHandlers.tessavorin.postMessage(text))"),
+            "{\"ok\":{\"args\":null,\"platform\":\"test\"}}");
+  EXPECT_EQ(harness_->evaluate("const text = '{\"cmd\":\"storage_load\",\"args\":{\"request\":{\"a\":1,\"a\":2}}}';"
+                               "return JSON.parse(await window.webkit.messageHandlers.tessavorin.postMessage(text))"),
+            "{\"err\":{\"code\":\"INVALID_INPUT\"}}");
+  EXPECT_EQ(harness_->evaluate("const text = '{\"cmd\":\"plugin:app|version\",\"args\":{\"a\":1,\"a\":2}}';"
                                "return JSON.parse(await window.webkit.messageHandlers.tessavorin.postMessage(text))"),
             "{\"err\":{\"code\":\"INVALID_INPUT\"}}");
   EXPECT_EQ(harness_->evaluate("const text = '{\"cmd\":\"plugin:fs|exists\",\"args\":' + '['.repeat(500) + "
@@ -96,7 +102,7 @@ TEST_F(WebViewTest, AMessageTooDeepToReadIsRefusedAndTheNextIsServed) {
             nlohmann::json({{"err", refusal_not_allowed("plugin:fs|exists")}}).dump());
   EXPECT_EQ(harness_->evaluate("return (await __TESSAVORIN_SHELL__.invoke('native_capabilities')).platform"),
             "\"test\"");
-  EXPECT_EQ(calls_, (std::vector<std::string>{"native_capabilities"}));
+  EXPECT_EQ(calls_, (std::vector<std::string>{"native_capabilities", "storage_load", "native_capabilities"}));
 }
 
 TEST_F(WebViewTest, HostEventsReachListeners) {

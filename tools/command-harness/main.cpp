@@ -72,9 +72,7 @@ class Harness {
       case tessavorin::shell::CommandMessage::Status::Malformed:
         reply(CommandReply::refusal(tessavorin::shell::refusal_malformed_message()));
         return;
-      case tessavorin::shell::CommandMessage::Status::TooDeep:
-        reply(CommandReply::error({{"code", "INVALID_INPUT"}}));
-        return;
+      case tessavorin::shell::CommandMessage::Status::Unreadable:
       case tessavorin::shell::CommandMessage::Status::Ok:
         break;
     }

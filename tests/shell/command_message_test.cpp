@@ -1,0 +1,46 @@
+// Reading command messages and writing their answers, without a window.
+#include <gtest/gtest.h>
+
+#include "shell/command_message.h"
+#include "shell/command_reply.h"
+
+namespace tessavorin::shell {
+namespace {
+
+TEST(CommandMessage, ReadsNameAndArgumentsOrKeepsOnlyTheNameOfUnreadableArguments) {
+  using Status = CommandMessage::Status;
+  struct Case {
+    std::string text;
+    Status status;
+    std::string command;
+    nlohmann::json args;
+  };
+  const std::string deep = std::string(100, '[') + std::string(100, ']');
+  const Case cases[] = {
+      {R"({"cmd":"storage_load","args":{"request":1}})", Status::Ok, "storage_load", {{"request", 1}}},
+      {R"({"cmd":"native_capabilities"})", Status::Ok, "native_capabilities", nlohmann::json::object()},
+      {R"({"cmd":"storage_load","args":{"request":)" + deep + "}}", Status::Unreadable, "storage_load", nullptr},
+      {R"({"cmd":"storage_load","args":{"request":{"a":1,"a":1}}})", Status::Unreadable, "storage_load", nullptr},
+      {R"({"args":{"a":1,"a":1},"cmd":"storage_load"})", Status::Malformed, "", nullptr},
+      {R"({"cmd":5})", Status::Malformed, "", nullptr},
+      {R"([1])", Status::Malformed, "", nullptr},
+      {R"({"cmd":"x")", Status::Malformed, "", nullptr},
+  };
+  for (const Case& c : cases) {
+    const CommandMessage message = read_command_message(c.text);
+    EXPECT_EQ(message.status, c.status) << c.text.substr(0, 80);
+    EXPECT_EQ(message.command, c.command) << c.text.substr(0, 80);
+    EXPECT_EQ(message.args, c.args) << c.text.substr(0, 80);
+  }
+}
+
+TEST(CommandReply, TextThatIsNotUtf8IsWrittenWithReplacementCharacters) {
+  const std::string damaged = "/home/u/\xFF\xFEname.ics";
+  EXPECT_EQ(CommandReply::value(damaged).envelope(), "{\"ok\":\"/home/u/\xEF\xBF\xBD\xEF\xBF\xBDname.ics\"}");
+  EXPECT_EQ(CommandReply::error(damaged).envelope(), "{\"err\":\"/home/u/\xEF\xBF\xBD\xEF\xBF\xBDname.ics\"}");
+  EXPECT_EQ(CommandReply::refusal("\xC3").envelope(), "{\"err\":\"\xEF\xBF\xBD\"}");
+  EXPECT_EQ(CommandReply::value({{"b", 1}, {"a", "文"}}).envelope(), "{\"ok\":{\"a\":\"文\",\"b\":1}}");
+}
+
+}  // namespace
+}  // namespace tessavorin::shell
