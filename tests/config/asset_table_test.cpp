@@ -66,6 +66,10 @@ TEST(EmbeddedAssets, TheBuiltPageIsEmbeddedInPathOrder) {
   AssetTable table(assets);
   EXPECT_TRUE(table.contains("/index.html"));
   EXPECT_TRUE(table.contains("/tessavorin.svg"));
+  auto notices = table.serve("/THIRD_PARTY_NOTICES.txt");
+  ASSERT_TRUE(notices);
+  EXPECT_FALSE(notices->is_entry_document);
+  EXPECT_NE(notices->body.find("react "), std::string::npos) << "the page's packages are listed with their licences";
   for (std::size_t i = 1; i < assets.size(); ++i) EXPECT_LT(assets[i - 1].path, assets[i].path);
   auto entry = table.serve("/settings");
   ASSERT_TRUE(entry);
