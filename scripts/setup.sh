@@ -11,7 +11,7 @@ packages=(
   libicu-dev libexpat1-dev libsecret-1-dev libcurl4-openssl-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   nodejs npm
-  xvfb xauth dbus dbus-x11 gnome-keyring webkit2gtk-driver chromium fonts-noto-cjk
+  xvfb xauth dbus dbus-x11 openssl chromium fonts-noto-cjk
 )
 
 missing=()
@@ -33,7 +33,7 @@ if ((${#missing[@]})); then
   sudo=""
   [[ $(id -u) -eq 0 ]] || sudo="sudo"
   $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
 fi
 
 stamp=web/node_modules/.tessavorin-lock
