@@ -16,11 +16,11 @@
 #include "platform/unavailable_handlers.h"
 #include "runtime/blocking_pool.h"
 #include "shell/main_thread.h"
-#include "storage/workspace_open.h"
 #include "shell/plugins.h"
 #include "shell/refusal.h"
 #include "shell/shell.h"
 #include "shell/updater_plugin.h"
+#include "storage/workspace_open.h"
 #include "windows_product/notification_identity.h"
 #include "windows_product/reminder_activation.h"
 
