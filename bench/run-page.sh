@@ -4,4 +4,6 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root/web"
+# The expansion benchmark compares with the rrule package of the page's development dependencies.
+export TESSAVORIN_BENCH_RRULE=${TESSAVORIN_BENCH_RRULE:-$root/web/node_modules/rrule/dist/esm/index.js}
 exec npx vitest bench --run --root "$root/bench/page" "$@"
