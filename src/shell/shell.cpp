@@ -30,6 +30,28 @@ GVariant* arguments_variant(const std::vector<std::string>& args, const std::str
   return g_variant_new("(aay@ay)", &list, g_variant_new_bytestring(cwd.c_str()));
 }
 
+// The page's own icon as the window's icon, drawn at the sizes window lists and task bars use.
+void set_window_icon(GtkWindow* window, const config::AssetTable& assets) {
+  constexpr std::string_view kIconPath = "/tessavorin.svg";
+  if (!assets.contains(kIconPath)) return;
+  auto icon = assets.serve(kIconPath);
+  if (!icon) return;
+  GList* pixbufs = nullptr;
+  for (int size : {16, 32, 48, 64, 128, 256}) {
+    GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("svg", nullptr);
+    if (loader == nullptr) break;
+    gdk_pixbuf_loader_set_size(loader, size, size);
+    const bool written = gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(icon->body.data()),
+                                                 icon->body.size(), nullptr);
+    if (gdk_pixbuf_loader_close(loader, nullptr) && written) {
+      if (GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader)) pixbufs = g_list_append(pixbufs, g_object_ref(pixbuf));
+    }
+    g_object_unref(loader);
+  }
+  if (pixbufs) gtk_window_set_icon_list(window, pixbufs);
+  g_list_free_full(pixbufs, g_object_unref);
+}
+
 std::string current_directory() {
   GCharPtr cwd(g_get_current_dir());
   return cwd.get();
@@ -169,6 +191,7 @@ void Shell::create_main_window() {
   hints.min_height = settings.min_height;
   gtk_window_set_geometry_hints(window_, nullptr, &hints, GDK_HINT_MIN_SIZE);
   gtk_widget_set_name(window, settings.label.c_str());
+  set_window_icon(window_, context_.assets);
 
   const std::string data_dir = data_subdirectory(g_get_user_data_dir(), identifier);
   const std::string cache_dir = data_subdirectory(g_get_user_cache_dir(), identifier);

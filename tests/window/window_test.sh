@@ -50,6 +50,8 @@ case $case_name in
     read -r width height min_width min_height < <("$xwin" geometry "$window")
     [[ "$width $height" == "1280 820" ]] || fail "window is ${width}x${height}, not 1280x820"
     [[ "$min_width $min_height" == "360 580" ]] || fail "minimum size is ${min_width}x${min_height}, not 360x580"
+    icons=$("$xwin" icons "$window")
+    [[ "$icons" == *"48x48"* && "$icons" == *"256x256"* ]] || fail "the window has no icon of its own: '$icons'"
     [[ -d "$data_dir" ]] || fail "the data directory was not created"
     [[ ! -e "$data_dir/windows-reminders.sqlite3" ]] || fail "the reminder database was created at start"
     colours=0

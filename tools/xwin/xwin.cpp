@@ -4,6 +4,7 @@
 //   xwin find TITLE [PID]      prints the id of the first mapped window with that title (and
 //                              that process id, when given)
 //   xwin geometry ID           prints "WIDTH HEIGHT MIN_WIDTH MIN_HEIGHT"
+//   xwin icons ID              prints the sizes of the window's icons ("16x16 32x32 ...")
 //   xwin close ID              sends WM_DELETE_WINDOW, as a window manager's close button does
 //   xwin capture ID OUT.png    saves the window's pixels and prints the number of distinct colours
 #include <X11/Xatom.h>
@@ -53,7 +54,7 @@ Window find_window(Display* display, Window root, const std::string& title, long
 }
 
 int usage() {
-  std::fprintf(stderr, "usage: xwin find TITLE [PID] | geometry ID | close ID | capture ID OUT.png\n");
+  std::fprintf(stderr, "usage: xwin find TITLE [PID] | geometry ID | icons ID | close ID | capture ID OUT.png\n");
   return 2;
 }
 
@@ -84,6 +85,25 @@ int main(int argc, char** argv) {
     const bool has_min = hints.flags & PMinSize;
     std::printf("%d %d %d %d\n", attributes.width, attributes.height, has_min ? hints.min_width : 0,
                 has_min ? hints.min_height : 0);
+    return 0;
+  }
+  if (verb == "icons") {
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_ICON", False), 0, 1 << 24, False,
+                           XA_CARDINAL, &type, &format, &count, &after, &data) != Success) {
+      return 1;
+    }
+    const long* values = reinterpret_cast<const long*>(data);
+    for (unsigned long i = 0; data && i + 1 < count;) {
+      const long width = values[i], height = values[i + 1];
+      std::printf("%s%ldx%ld", i ? " " : "", width, height);
+      i += 2 + static_cast<unsigned long>(width * height);
+    }
+    std::printf("\n");
+    if (data) XFree(data);
     return 0;
   }
   if (verb == "close") {
