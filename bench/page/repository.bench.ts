@@ -7,8 +7,7 @@ import { afterAll, bench, describe } from 'vitest';
 import { searchRecords, validateRecord, type Record } from '../../web/src/record';
 import { deepFreeze } from '../../web/src/store';
 import type * as StoreModule from '../../web/src/store';
-import { launchChromium } from '../../web/e2e/browser';
-import { serveModuleHarness } from '../../web/e2e/moduleHarness';
+import { openModuleHarnessPage } from '../../web/e2e/moduleHarness';
 
 const workspaceRecords = 10_000;
 const kinds = ['event', 'task', 'note', 'milestone'] as const;
@@ -78,11 +77,7 @@ describe(`searchRecords over ${workspaceRecords} records never seen before (not 
   });
 });
 
-const harness = await serveModuleHarness({ store: 'src/store/index.ts' });
-const browser = await launchChromium();
-const page = await browser.newPage();
-await page.goto(harness.url);
-await page.waitForFunction(() => 'harness' in window);
+const { page, close } = await openModuleHarnessPage({ store: 'src/store/index.ts' });
 
 interface BenchWindow {
   harness: { store: typeof StoreModule };
@@ -136,8 +131,7 @@ await page.evaluate(
 );
 
 afterAll(async () => {
-  await browser.close();
-  await harness.close();
+  await close();
 });
 
 describe(`one saved record in a ${workspaceRecords}-record workspace in Chromium`, () => {

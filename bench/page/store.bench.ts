@@ -5,8 +5,7 @@
 import { afterAll, bench, describe } from 'vitest';
 import { canonicalJson, canonicalSha256, emptySnapshot, type WorkspaceSnapshot } from '../../web/src/store';
 import type * as StoreModule from '../../web/src/store';
-import { launchChromium } from '../../web/e2e/browser';
-import { serveModuleHarness } from '../../web/e2e/moduleHarness';
+import { openModuleHarnessPage } from '../../web/e2e/moduleHarness';
 
 function recordValue(index: number) {
   return {
@@ -46,11 +45,7 @@ describe(`canonical JSON of a ${(canonicalJson(builtSnapshot).length / 1e6).toFi
 });
 
 const workspaceRecords = 10_000;
-const harness = await serveModuleHarness({ store: 'src/store/index.ts' });
-const browser = await launchChromium();
-const page = await browser.newPage();
-await page.goto(harness.url);
-await page.waitForFunction(() => 'harness' in window);
+const { page, close } = await openModuleHarnessPage({ store: 'src/store/index.ts' });
 
 interface BenchWindow {
   harness: { store: typeof StoreModule };
@@ -84,8 +79,7 @@ await page.evaluate(
 );
 
 afterAll(async () => {
-  await browser.close();
-  await harness.close();
+  await close();
 });
 
 describe(`one record into a ${workspaceRecords}-record workspace in Chromium`, () => {
