@@ -14,5 +14,8 @@ export default defineConfig({
   test: {
     include: ['src/**/*.test.ts', 'src/**/*.test.tsx'],
     environment: 'node',
+    // Units are not timed: the limit only ends a hung test. Some move megabytes (10 MiB files,
+    // 16 MiB batches) and take seconds on a loaded machine, so the default 5 s would fail by chance.
+    testTimeout: 60_000,
   },
 });

@@ -25,7 +25,8 @@ function installShell(): FakeShell {
         shell.files.set(args!.path as string, base64ForTests.fromBase64(args!.data as string));
         return null;
       case 'plugin:fs|read_file':
-        return base64ForTests.toBase64(shell.readOverride ?? shell.files.get(args!.path as string)!);
+        // Node's own encoder: the page's is slow under Node and would dominate the 10 MiB cases.
+        return Buffer.from(shell.readOverride ?? shell.files.get(args!.path as string)!).toString('base64');
       default:
         if (command in shell.replies) {
           const reply = shell.replies[command];

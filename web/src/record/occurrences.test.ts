@@ -100,6 +100,13 @@ describe('all-day and date series', () => {
     expect(second.schedule).toEqual({ kind: 'allDay', startDate: '2026-03-09', endDateExclusive: '2026-03-11' });
   });
 
+  it('ends a series whose next occurrence would end after the calendar', () => {
+    const series = allDaySeries('9999-12-28', '9999-12-30', recurrence('daily', 1, null));
+    expect(expandOccurrences(series, { startDate: '9999-12-30', endDateExclusive: '9999-12-31' })).toEqual([
+      { recordId: RECORD_ID, key: `${RECORD_ID}/9999-12-29`, schedule: { kind: 'allDay', startDate: '9999-12-29', endDateExclusive: '9999-12-31' }, ordinal: 2 },
+    ]);
+  });
+
   it('gives a note with a date in the range one occurrence', () => {
     const note = eventRecord({ kind: 'note', schedule: { kind: 'date', date: '2026-03-02' }, google: { enabled: false, includeBody: false, includeLocation: false } });
     expect(expandOccurrences(note, { startDate: '2026-03-02', endDateExclusive: '2026-03-03' })).toEqual([

@@ -1,4 +1,12 @@
-import { dateTextOfDayNumber, dayNumberOfDateText, epochSecondsOfInstantText, instantText, isStorableEpochSeconds, SECONDS_PER_DAY } from './civil';
+import {
+  dateTextOfDayNumber,
+  dayNumberOfDateText,
+  epochSecondsOfInstantText,
+  instantText,
+  isStorableDayNumber,
+  isStorableEpochSeconds,
+  SECONDS_PER_DAY,
+} from './civil';
 import { occurrenceKey } from './occurrenceKey';
 import {
   dayRangeMeets,
@@ -27,6 +35,8 @@ function expandAllDaySeries(
 ): void {
   const length = allDayLength(schedule);
   walkSeries(dayNumberOfDateText(schedule.startDate), recurrence, range, length, (day, _index, ordinal) => {
+    // An occurrence must end within the calendar, as the series' own schedule does.
+    if (!isStorableDayNumber(day + length)) return 'end';
     if (dayRangeMeets(range, day, day + length)) {
       const startDate = dateTextOfDayNumber(day);
       const occurrenceSchedule: AllDaySchedule = { kind: 'allDay', startDate, endDateExclusive: dateTextOfDayNumber(day + length) };

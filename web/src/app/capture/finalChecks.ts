@@ -1,4 +1,4 @@
-import { localDateTimeCandidates } from '../../record';
+import { DomainError, localDateTimeCandidates } from '../../record';
 import type { CaptureIssue } from './captureTypes';
 import { PERIOD_WORD_ALTERNATIVES } from './vocabulary';
 
@@ -16,8 +16,8 @@ export interface FinalCheckInput {
 
 /**
  * The checks after scanning, in order: a stray 提醒, a period word or am/pm with no
- * time, a time without a date, and a local date-time that is not exactly one instant
- * in the zone (a daylight-saving gap or fold).
+ * time, a time without a date, a local date-time whose instant the calendar cannot
+ * hold, and one that is not exactly one instant in the zone (a daylight-saving gap or fold).
  */
 export function finalChecks(input: FinalCheckInput): CaptureIssue[] {
   const issues: CaptureIssue[] = [];
@@ -25,7 +25,19 @@ export function finalChecks(input: FinalCheckInput): CaptureIssue[] {
   if (!input.anyTimeMatch && PERIOD_OR_MERIDIEM.test(input.source)) issues.push('unclearTime');
   if (input.time !== null && input.date === null) issues.push('unsupported');
   if (input.date !== null && input.time !== null) {
-    if (localDateTimeCandidates(`${input.date}T${input.time}`, input.timeZone).length !== 1) issues.push('dst');
+    const candidates = instantCandidates(`${input.date}T${input.time}`, input.timeZone);
+    if (candidates === null) issues.push('invalidDate');
+    else if (candidates.length !== 1) issues.push('dst');
   }
   return issues;
+}
+
+// The instants of a local date-time, or null when it lies beyond the instants the calendar holds.
+function instantCandidates(localDateTime: string, timeZone: string): string[] | null {
+  try {
+    return localDateTimeCandidates(localDateTime, timeZone);
+  } catch (error) {
+    if (error instanceof DomainError && error.code === 'INVALID_INSTANT') return null;
+    throw error;
+  }
 }
