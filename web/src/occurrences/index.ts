@@ -1,0 +1,10 @@
+export { recurrenceLimits } from './recurrenceLimits';
+export type { OriginalStart, ParsedRule, ParsedRules, RecurrenceLines, RecurrenceParameters, SeriesSchedule } from './recurrenceTypes';
+export { createIterationBudget } from './iterationBudget';
+export type { IterationBudget } from './iterationBudget';
+export { parseRecurrenceRules, seriesFirstLocalDate } from './parseRecurrenceRules';
+export { compactDate, compactInstant, parseRecurrenceValue } from './recurrenceValue';
+export { matchesRuleFilters } from './ruleFilters';
+export { iterateRule } from './iterateRule';
+export { occurrenceStartKey, seriesStart } from './originalStart';
+export { recurrenceLines } from './recurrenceLines';
