@@ -4,7 +4,7 @@
 // can be loaded: as a package, or from the module path in TESSAVORIN_BENCH_RRULE.
 // The summary after the run gives occurrences per second for both.
 import { afterAll, bench, describe } from 'vitest';
-import { expandOccurrences, type OccurrenceQuery } from '../../web/src/record';
+import { expandOccurrences, type OccurrenceQuery } from '../../web/src/occurrences';
 
 interface RRuleOptions {
   freq: number;

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { DomainError } from '../record';
+import { DomainError } from '../errors/domainError';
 import { normalizeBackendUrl } from './backendUrl';
 
 describe('normalizeBackendUrl', () => {

@@ -1,6 +1,6 @@
 // The one normal form of a sync-service address: lower-case origin without default port,
 // then a plain path without trailing "/". Plain http only for loopback and emulator hosts.
-import { DomainError } from '../record';
+import { DomainError } from '../errors/domainError';
 
 const maxLength = 512;
 const addressShape = /^(https?):\/\/([^/]+)(\/.*)?$/i;

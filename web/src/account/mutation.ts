@@ -1,5 +1,6 @@
 // One change of one record as the page pushes it to the sync service.
-import { assertObjectKeys, DomainError, validateRecord, validateUuid, type Record } from '../record';
+import { assertObjectKeys, validateRecord, validateUuid, type Record } from '../record';
+import { DomainError } from '../errors/domainError';
 
 export interface Mutation {
   /** The change's identity; the service knows a repeated change by it. */

@@ -1,5 +1,6 @@
 // A record as the sync service sends it: its owning account, the service's version and the content.
-import { assertObjectKeys, DomainError, validateRecord, validateUuid, type Record } from '../record';
+import { assertObjectKeys, validateRecord, validateUuid, type Record } from '../record';
+import { DomainError } from '../errors/domainError';
 
 export interface RecordEnvelope {
   /** The account that owns the record, lower-case UUID text. */

@@ -1,6 +1,6 @@
 // The sync service's pull cursor: decimal text of a signed 64-bit value that is not negative.
 // Cursors are compared as big integers; they may exceed 2^53.
-import { DomainError } from '../record';
+import { DomainError } from '../errors/domainError';
 
 const cursorPattern = /^(?:0|[1-9][0-9]{0,18})$/;
 const maxCursor = 9223372036854775807n;

@@ -1,7 +1,7 @@
 // The page's build-time configuration: which sync service it talks to and whether the build
 // belongs to the invitation-only channel. Read once when the main script loads.
 import { normalizeBackendUrl } from '../account/backendUrl';
-import { DomainError } from '../record';
+import { DomainError } from '../errors/domainError';
 
 export interface PageBuildSettings {
   /** Base URL of the sync service; missing or empty means the channel's default. */

@@ -3,8 +3,8 @@
 // covers the (region, year) and from the built-in tables otherwise; and the years a switched-on
 // layer has no data for.
 import type { CalendarDisplay } from '../record/calendarDisplay';
-import { parseDateText } from '../record/civil';
-import { validateDate } from '../record/date';
+import { parseDateText } from '../time/civil';
+import { validateDate } from '../time/date';
 import { chinaHolidayTable, chinaTableHoliday, chinaTableWorkday } from './chinaHolidayTable';
 import { franceHolidayRegion, type FestivalName } from './festivals';
 import { franceHolidayTable } from './franceHolidays';

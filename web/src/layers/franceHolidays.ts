@@ -1,7 +1,7 @@
 // France's public holidays built into the page, metropolitan France and Alsace-Moselle,
 // one festival per date for the years 2006 to 2031. Easter Sunday comes from the Gregorian
 // computus; where a fixed date and an Easter-based one meet, the Easter-based one stays.
-import { dateTextOfDayNumber, dayNumber } from '../record/civil';
+import { dateTextOfDayNumber, dayNumber } from '../time/civil';
 import type { FestivalName, HolidayRegion } from './festivals';
 
 export const franceTableStart = 2006;

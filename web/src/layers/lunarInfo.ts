@@ -2,8 +2,8 @@
 // it, for the years the lunisolar calendar library supports. Conversions are cached because a
 // month grid asks for the same 42 dates on every render.
 import { Solar } from 'lunar-javascript';
-import { dateTextOfDayNumber, dayNumberOfDateText, parseDateText } from '../record/civil';
-import { validateDate } from '../record/date';
+import { dateTextOfDayNumber, dayNumberOfDateText, parseDateText } from '../time/civil';
+import { validateDate } from '../time/date';
 import type { FestivalName } from './festivals';
 
 export interface LunarDate {

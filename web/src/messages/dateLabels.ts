@@ -2,10 +2,10 @@
 // hour cycle.
 
 import type { Schedule } from '../record';
-import { addDays } from './calendarDates';
+import { addDays } from '../time';
 import { dateTimeFormat } from './dateTimeFormat';
 import type { FormatPreferences } from './formatPreferences';
-import { epochMillisecondsOfInstant } from './instantMilliseconds';
+import { epochMillisecondsOfInstant } from '../time/instantMilliseconds';
 import { translate } from './messageCatalogue';
 
 const RANGE_DASH = ' \u2013 ';

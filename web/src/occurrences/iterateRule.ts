@@ -11,10 +11,10 @@ import {
   LAST_DAY_NUMBER,
   SECONDS_PER_DAY,
   type CivilDate,
-} from '../record/civil';
-import { validateDate } from '../record/date';
-import { DomainError } from '../record/domainError';
-import { ZoneOffsetTable } from '../record/zoneOffsets';
+} from '../time/civil';
+import { validateDate } from '../time/date';
+import { DomainError } from '../errors/domainError';
+import { ZoneOffsetTable } from '../time/zoneOffsets';
 import { type IterationBudget, spendIterations } from './iterationBudget';
 import type { OriginalStart, ParsedRule, SeriesSchedule } from './recurrenceTypes';
 import { firstDateOf, passesRuleFilters } from './ruleFilters';

@@ -1,4 +1,4 @@
-import { DomainError } from '../record/domainError';
+import { DomainError } from '../errors/domainError';
 import { recurrenceLimits } from './recurrenceLimits';
 
 /** Units of work left to the iterations that share it; every period and candidate date costs one. */

@@ -1,6 +1,6 @@
 import ICAL from 'ical.js';
-import { DomainError } from '../record/domainError';
-import { localDateOfInstantText } from '../record/zonedTime';
+import { DomainError } from '../errors/domainError';
+import { localDateOfInstantText } from '../time/zonedTime';
 import { createIterationBudget } from './iterationBudget';
 import { iterateRule } from './iterateRule';
 import { occurrenceStartKey, seriesStart } from './originalStart';

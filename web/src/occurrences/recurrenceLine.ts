@@ -1,4 +1,4 @@
-import { DomainError } from '../record/domainError';
+import { DomainError } from '../errors/domainError';
 import { recurrenceLimits } from './recurrenceLimits';
 import type { RecurrenceParameters } from './recurrenceTypes';
 

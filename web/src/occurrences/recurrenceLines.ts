@@ -1,10 +1,10 @@
 import { Temporal } from 'temporal-polyfill';
-import { epochSecondsOfInstantText, instantText } from '../record/civil';
-import { addDays } from '../record/dateArithmetic';
-import { localDateTimeCandidates } from '../record/localDateTime';
+import { epochSecondsOfInstantText, instantText } from '../time/civil';
+import { addDays } from '../time/dateArithmetic';
+import { localDateTimeCandidates } from '../time/localDateTime';
 import { validateRecord } from '../record/record';
 import type { Recurrence, TimedSchedule } from '../record/recordTypes';
-import { startOfLocalDay } from '../record/zonedTime';
+import { startOfLocalDay } from '../time/zonedTime';
 import type { RecurrenceLines } from './recurrenceTypes';
 import { compactDate, compactInstant } from './recurrenceValue';
 

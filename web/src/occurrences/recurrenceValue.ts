@@ -1,8 +1,8 @@
-import { validateDate } from '../record/date';
-import { DomainError } from '../record/domainError';
-import { validateInstant } from '../record/instant';
-import { localDateTimeCandidates } from '../record/localDateTime';
-import { validateTimeZone } from '../record/timeZone';
+import { validateDate } from '../time/date';
+import { DomainError } from '../errors/domainError';
+import { validateInstant } from '../time/instant';
+import { localDateTimeCandidates } from '../time/localDateTime';
+import { validateTimeZone } from '../time/timeZone';
 import type { OriginalStart, RecurrenceParameters, SeriesSchedule } from './recurrenceTypes';
 
 const DATE_VALUE = /^(\d{4})(\d{2})(\d{2})$/;

@@ -1,5 +1,5 @@
-import { type CivilDate, daysInMonth, dayNumber, isLeapYear, isoDayOfWeek, parseDateText } from '../record/civil';
-import { validateDate } from '../record/date';
+import { type CivilDate, daysInMonth, dayNumber, isLeapYear, isoDayOfWeek, parseDateText } from '../time/civil';
+import { validateDate } from '../time/date';
 import { readRuleShape, type RuleShape } from './ruleParts';
 
 /** The series' first date as the filters use it. */

@@ -1,4 +1,4 @@
-import { DomainError } from '../record/domainError';
+import { DomainError } from '../errors/domainError';
 
 export type RuleFrequency = 'DAILY' | 'WEEKLY' | 'MONTHLY' | 'YEARLY';
 

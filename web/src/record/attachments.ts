@@ -1,5 +1,5 @@
 import { isIntegerInRange, isOneOf } from './checks';
-import { DomainError } from './domainError';
+import { DomainError } from '../errors/domainError';
 import { assertDistinctIds, readEntries } from './entryList';
 import type { Attachment, AttachmentMime } from './experienceTypes';
 import { assertObjectKeys } from './objectKeys';

@@ -1,4 +1,4 @@
-import { DomainError } from './domainError';
+import { DomainError } from '../errors/domainError';
 import { isJsonObject, type JsonObject } from './objectKeys';
 
 /** The switches of the calendar layers: lunar dates, public holidays, school holidays. */

@@ -1,4 +1,4 @@
-import { DomainError } from './domainError';
+import { DomainError } from '../errors/domainError';
 
 // Lists of checked entries inside a record: a list of at most so many entries, each
 // reported under the list's path and its zero-based index, often with distinct ids.

@@ -1,5 +1,5 @@
 import { validateAttachments } from './attachments';
-import { DomainError } from './domainError';
+import { DomainError } from '../errors/domainError';
 import type { Experience } from './experienceTypes';
 import { validateLunarMilestone } from './lunarMilestone';
 import { assertObjectKeys } from './objectKeys';

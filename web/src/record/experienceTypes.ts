@@ -1,4 +1,4 @@
-import type { ReminderChannel } from './recordTypes';
+import type { ReminderChannel } from './reminderChannel';
 
 export type AmbiguousTimeChoice = 'earlier' | 'later';
 

@@ -1,10 +1,10 @@
 import { isIntegerInRange, isOneOf } from './checks';
-import { DomainError } from './domainError';
+import { DomainError } from '../errors/domainError';
 import type { LunarMilestone } from './experienceTypes';
 import { assertObjectKeys } from './objectKeys';
 import type { RecordV1 } from './recordTypes';
 import { allDayLength } from './schedule';
-import { validateTimeZone } from './timeZone';
+import { validateTimeZone } from '../time/timeZone';
 
 const LUNAR_MEMBERS = ['month', 'day', 'leapPolicy', 'missingDay', 'timeZone'] as const;
 const LEAP_POLICIES: readonly LunarMilestone['leapPolicy'][] = ['regular', 'leap', 'both'];

@@ -1,4 +1,4 @@
-import { DomainError } from './domainError';
+import { DomainError } from '../errors/domainError';
 
 export type JsonObject = { [member: string]: unknown };
 

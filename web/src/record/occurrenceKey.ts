@@ -1,4 +1,4 @@
-import { DomainError } from './domainError';
+import { DomainError } from '../errors/domainError';
 import { validateUuid } from './uuid';
 
 /** The key of an occurrence: the record id, "/", and the occurrence's anchor. */

@@ -1,6 +1,6 @@
 import { isIntegerInRange, isOneOf } from './checks';
-import { validateDate } from './date';
-import { DomainError } from './domainError';
+import { validateDate } from '../time/date';
+import { DomainError } from '../errors/domainError';
 import { assertDistinctIds, readEntries } from './entryList';
 import type { Planning, PlanningEffort, PlanningEnergy } from './experienceTypes';
 import { assertObjectKeys } from './objectKeys';

@@ -1,8 +1,8 @@
 import { isBoolean, isIntegerInRange, isOneOf } from './checks';
-import { DomainError } from './domainError';
+import { DomainError } from '../errors/domainError';
 import { emptyExperience, validateExperience } from './experience';
 import type { Experience } from './experienceTypes';
-import { validateInstant } from './instant';
+import { validateInstant } from '../time/instant';
 import { assertObjectKeys } from './objectKeys';
 import type {
   GoogleProjection,

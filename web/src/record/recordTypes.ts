@@ -1,9 +1,11 @@
 import type { Experience } from './experienceTypes';
+import type { ReminderChannel } from './reminderChannel';
+
+export type { ReminderChannel };
 
 export type RecordKind = 'event' | 'note' | 'task' | 'milestone';
 export type RecordStatus = 'active' | 'completed' | 'archived';
 export type RecordPriority = 'normal' | 'high';
-export type ReminderChannel = 'local' | 'google';
 
 export interface NoSchedule {
   kind: 'none';

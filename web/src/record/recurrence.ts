@@ -1,9 +1,9 @@
 import { isIntegerInRange, isOneOf } from './checks';
-import { validateDate } from './date';
-import { DomainError } from './domainError';
+import { validateDate } from '../time/date';
+import { DomainError } from '../errors/domainError';
 import { assertObjectKeys } from './objectKeys';
 import type { Recurrence, RecurrenceFrequency, Schedule } from './recordTypes';
-import { localDateOfInstantText } from './zonedTime';
+import { localDateOfInstantText } from '../time/zonedTime';
 
 export const MAX_RECURRENCE_INTERVAL = 30;
 export const MAX_RECURRENCE_COUNT = 365;

@@ -1,5 +1,5 @@
 import { isOneOf } from './checks';
-import { DomainError } from './domainError';
+import { DomainError } from '../errors/domainError';
 import { readEntries } from './entryList';
 import type { RelatedRecord, RelatedRole } from './experienceTypes';
 import { assertObjectKeys } from './objectKeys';

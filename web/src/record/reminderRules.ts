@@ -1,7 +1,7 @@
 import { isIntegerInRange, isOneOf, MAX_SAFE_COUNTER } from './checks';
-import { dateTextOfDayNumber, dayNumberOfDateText, epochSecondsOfInstantText } from './civil';
-import { validateDate } from './date';
-import { DomainError } from './domainError';
+import { dateTextOfDayNumber, dayNumberOfDateText, epochSecondsOfInstantText } from '../time/civil';
+import { validateDate } from '../time/date';
+import { DomainError } from '../errors/domainError';
 import { assertDistinctIds, readEntries } from './entryList';
 import type {
   AmbiguousTimeChoice,
@@ -11,12 +11,12 @@ import type {
   ScheduledReminderEnd,
   ScheduledReminderFrequency,
 } from './experienceTypes';
-import { localDateTimeCandidates } from './localDateTime';
+import { localDateTimeCandidates } from '../time/localDateTime';
 import { assertObjectKeys, type JsonObject } from './objectKeys';
 import type { RecordV1, ReminderChannel } from './recordTypes';
-import { validateTimeZone } from './timeZone';
+import { validateTimeZone } from '../time/timeZone';
 import { validateUuid } from './uuid';
-import { startOfLocalDay } from './zonedTime';
+import { startOfLocalDay } from '../time/zonedTime';
 
 export const REMINDER_LIMITS = {
   rules: 16,

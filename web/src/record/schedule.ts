@@ -1,10 +1,10 @@
-import { dayNumberOfDateText } from './civil';
-import { validateDate } from './date';
-import { DomainError } from './domainError';
-import { validateInstant } from './instant';
+import { dayNumberOfDateText } from '../time/civil';
+import { validateDate } from '../time/date';
+import { DomainError } from '../errors/domainError';
+import { validateInstant } from '../time/instant';
 import { assertObjectKeys, isJsonObject } from './objectKeys';
 import type { Schedule } from './recordTypes';
-import { validateTimeZone } from './timeZone';
+import { validateTimeZone } from '../time/timeZone';
 
 const SCHEDULE_MEMBERS = {
   none: ['kind'],

@@ -1,4 +1,4 @@
-import { DomainError } from './domainError';
+import { DomainError } from '../errors/domainError';
 import type { Schedule } from './recordTypes';
 import { seriesFirstDate } from './recurrence';
 import { validateSchedule } from './schedule';

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { compareInstants } from './instantOrder';
+import { compareInstants } from '../time/instantOrder';
 import type { Record } from './recordTypes';
 import { validateRecord } from './record';
 import { searchRecords, type SearchQuery } from './search';

@@ -1,4 +1,4 @@
-import { instantOrderKey } from './instantOrder';
+import { instantOrderKey } from '../time/instantOrder';
 import type { Record, RecordKind, RecordStatus } from './recordTypes';
 import { foldSearchText } from './searchText';
 

@@ -1,10 +1,10 @@
 import { isBoolean } from './checks';
-import { DomainError } from './domainError';
+import { DomainError } from '../errors/domainError';
 import { assertDistinctIds, readEntries } from './entryList';
 import type { ChecklistItem, Travel, TravelPlace } from './experienceTypes';
 import { assertObjectKeys } from './objectKeys';
 import type { RecordV1 } from './recordTypes';
-import { validateTimeZone } from './timeZone';
+import { validateTimeZone } from '../time/timeZone';
 import { userTextWithin } from './userText';
 import { validateUuid } from './uuid';
 

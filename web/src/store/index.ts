@@ -1,18 +1,18 @@
-export { StorageError, storageErrorCodes, type StorageErrorCode } from './storageError';
-export { storageLimits, utf8ByteLength } from './limits';
-export { canonicalJson, canonicalSha256 } from './canonicalJson';
-export { assertStorageId } from './storageId';
-export { requireKnownKeys, readRows, readDelta, validateCommitRequest } from './commitRequest';
-export { applyBatch } from './applyBatch';
-export { emptySnapshot, validateSnapshot } from './snapshot';
+export { StorageError, storageErrorCodes, type StorageErrorCode } from './contract/storageError';
+export { storageLimits, utf8ByteLength } from './contract/limits';
+export { canonicalJson, canonicalSha256 } from './contract/canonicalJson';
+export { assertStorageId } from './contract/storageId';
+export { requireKnownKeys, readRows, readDelta, validateCommitRequest } from './contract/commitRequest';
+export { applyBatch } from './contract/applyBatch';
+export { emptySnapshot, validateSnapshot } from './contract/snapshot';
 export {
   IndexedDbWorkspaceDriver,
   defaultDatabaseName,
   type CommitStage,
   type IndexedDbWorkspaceDriverOptions,
-} from './indexedDbDriver';
-export { NativeWorkspaceDriver, toStorageError, type CommandCall } from './nativeDriver';
-export { CachingWorkspaceDriver, deepFreeze } from './cachingDriver';
+} from './drivers/indexedDbDriver';
+export { NativeWorkspaceDriver, toStorageError, type CommandCall } from './drivers/nativeDriver';
+export { CachingWorkspaceDriver, deepFreeze } from './drivers/cachingDriver';
 export type {
   Batch,
   CommitRequest,
@@ -25,7 +25,7 @@ export type {
   SetValue,
   WorkspaceSnapshot,
   WorkspaceStoreDriver,
-} from './types';
+} from './contract/types';
 export {
   WorkspaceRepository,
   MAX_SERIES_RECORDS,
@@ -33,17 +33,17 @@ export {
   type RepositoryDriver,
   type SaveOptions,
   type WorkspaceRepositoryOptions,
-} from './workspaceRepository';
-export { MAX_IMPORT_RECORDS, type ImportCopiesOptions } from './importCopies';
-export type { ConflictResolution } from './conflictResolution';
-export { canonicalCopy, makeRow, sameCanonical } from './canonicalCopy';
-export { refuseDowngrade } from './schemaDowngrade';
-export { remapCopies } from './recordCopies';
-export { readRecordRow, readRecordRows } from './recordRows';
-export { readOutbox } from './outboxRows';
-export { readConflicts } from './conflictRows';
-export { settingsNamespaces, settingsObject, type SettingsNamespace } from './settingsNamespaces';
-export { defaultPreferences, readPreferences, type Preferences } from './preferences';
+} from './repository/workspaceRepository';
+export { MAX_IMPORT_RECORDS, type ImportCopiesOptions } from './repository/importCopies';
+export type { ConflictResolution } from './repository/conflictResolution';
+export { canonicalCopy, makeRow, sameCanonical } from './repository/canonicalCopy';
+export { refuseDowngrade } from './repository/schemaDowngrade';
+export { remapCopies } from './repository/recordCopies';
+export { readRecordRow, readRecordRows } from './repository/recordRows';
+export { readOutbox } from './repository/outboxRows';
+export { readConflicts } from './repository/conflictRows';
+export { settingsNamespaces, settingsObject, type SettingsNamespace } from './repository/settingsNamespaces';
+export { defaultPreferences, readPreferences, type Preferences } from './repository/preferences';
 export {
   MAX_SEND_ATTEMPTS,
   REVISIONS_PER_RECORD,
@@ -54,4 +54,4 @@ export {
   type StoredRecord,
   type SyncConflict,
   type WorkspaceSettings,
-} from './rowValues';
+} from './repository/rowValues';

@@ -1,4 +1,5 @@
-import { addDays, DomainError, isDateText } from '../../record';
+import { addDays, isDateText } from '../../time';
+import { DomainError } from '../../errors/domainError';
 
 // The record core's calendar arithmetic, in the shapes the capture needs: nothing
 // beyond the years 0001 to 9999 is a date.

@@ -1,4 +1,5 @@
-import { DomainError, localDateTimeCandidates } from '../../record';
+import { DomainError } from '../../errors/domainError';
+import { localDateTimeCandidates } from '../../time';
 import type { CaptureIssue } from './captureTypes';
 import { PERIOD_WORD_ALTERNATIVES } from './vocabulary';
 

@@ -1,4 +1,5 @@
-import { DomainError, localDateOfInstantText, validateInstant, validateTimeZone } from '../../record';
+import { DomainError } from '../../errors/domainError';
+import { localDateOfInstantText, validateInstant, validateTimeZone } from '../../time';
 import type { CaptureIssue, CaptureSpan, QuickCaptureOptions, QuickCaptureResult } from './captureTypes';
 import { captureTitle } from './captureTitle';
 import { finalChecks } from './finalChecks';

@@ -1,5 +1,5 @@
 import type { CaptureIssue, CaptureSpan } from './captureTypes';
-import { isoWeekday } from '../../record';
+import { isoWeekday } from '../../time';
 import { realDate, shiftDays } from './calendarDay';
 import { ANY_DIGIT } from './vocabulary';
 
