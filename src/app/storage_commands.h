@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/native_command.h"
+#include "shell/command_message.h"
 #include "shell/command_reply.h"
 #include "storage/workspace_store.h"
 
@@ -18,6 +19,8 @@ namespace tessavorin::app {
 // Caps of the request's canonical text, in bytes.
 inline constexpr std::uint64_t kLoadRequestCap = 2048;
 inline constexpr std::uint64_t kCommitRequestCap = 16 * 1024 * 1024 + 2048;
+static_assert(shell::kMaxMessageBytes >= 2 * kCommitRequestCap,
+              "a message must be able to carry the largest commit request, escapes included");
 
 // `command` is one of the three storage commands.
 shell::CommandReply run_storage_command(NativeCommand command, nlohmann::json request,

@@ -77,6 +77,23 @@ TEST(CommandContract, ADeeplyNestedRequestIsRefusedAndTheNextCommandServed) {
             R"({"ok":{"schemaVersion":1,"generation":0}})");
 }
 
+TEST(CommandContract, LongWhiteSpaceAroundTheNameOfAnUnreadableMessageIsServedAndSoIsTheNext) {
+  HarnessProcess harness;
+  const std::string spaces(2 * 1024 * 1024, ' ');
+  const std::string duplicate = R"(,"args":{"a":1,"a":2}})";
+  EXPECT_EQ(harness.call("{" + spaces + R"("command":"storage_load")" + duplicate), R"({"err":{"code":"INVALID_INPUT"}})");
+  EXPECT_EQ(harness.call(R"({"command":)" + spaces + R"("storage_load")" + duplicate), R"({"err":{"code":"INVALID_INPUT"}})");
+  EXPECT_EQ(harness.call(R"({"command":"native_capabilities"})"), kCapabilities);
+}
+
+TEST(CommandContract, AMessageOfAHundredMegabytesIsRefusedUnreadAndTheNextServed) {
+  HarnessProcess harness;
+  const std::string head = R"({"command":"storage_commit","args":{"request":")";
+  EXPECT_EQ(harness.call(head + std::string(100 * 1000 * 1000, 'a') + "\"}}"), R"({"err":{"code":"INVALID_INPUT"}})");
+  EXPECT_EQ(harness.call(R"({"command":"storage_generation","args":{"request":{"schemaVersion":1,"workspaceId":"guest"}}})"),
+            R"({"ok":{"schemaVersion":1,"generation":0}})");
+}
+
 TEST(CommandContract, ArgumentsThatCannotBeReadAreInvalidInputButCapabilitiesStillAnswer) {
   HarnessProcess harness;
   const std::string deep = std::string(100'000, '[') + std::string(100'000, ']');

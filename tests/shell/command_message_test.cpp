@@ -34,6 +34,39 @@ TEST(CommandMessage, ReadsNameAndArgumentsOrKeepsOnlyTheNameOfUnreadableArgument
   }
 }
 
+TEST(CommandMessage, TakesTheNameAcrossLongWhiteSpaceInOnePass) {
+  const std::string spaces(2 * 1024 * 1024, ' ');
+  const std::string duplicate = R"(,"args":{"a":1,"a":2}})";
+  for (const std::string& text : {"{" + spaces + R"("cmd":"storage_load")" + duplicate,
+                                  R"({"cmd":)" + spaces + R"("storage_load")" + duplicate,
+                                  spaces + "{\n\t\r" + R"("cmd" :)" + spaces + R"("storage_load")" + duplicate}) {
+    const CommandMessage message = read_command_message(text);
+    EXPECT_EQ(message.status, CommandMessage::Status::Unreadable);
+    EXPECT_EQ(message.command, "storage_load");
+  }
+}
+
+TEST(CommandMessage, AMessageLongerThanAnyRequestIsNotReadButKeepsItsLeadingName) {
+  const std::string head = R"({"cmd":"storage_commit","args":{"request":")";
+  const auto message_of = [&](std::size_t length) { return head + std::string(length - head.size() - 3, 'a') + "\"}}"; };
+  const CommandMessage longest = read_command_message(message_of(kMaxMessageBytes));
+  EXPECT_EQ(longest.status, CommandMessage::Status::Ok);
+  EXPECT_EQ(longest.args["request"].get_ref<const std::string&>().size(), kMaxMessageBytes - head.size() - 3);
+  const CommandMessage over = read_command_message(message_of(kMaxMessageBytes + 1));
+  EXPECT_EQ(over.status, CommandMessage::Status::Unreadable);
+  EXPECT_EQ(over.command, "storage_commit");
+  EXPECT_TRUE(over.args.is_null());
+  EXPECT_EQ(read_command_message(R"({"args":{},"cmd":"storage_commit"})" + std::string(kMaxMessageBytes, ' ')).status,
+            CommandMessage::Status::Malformed);
+}
+
+TEST(CommandMessage, FindsALeadingMemberByName) {
+  EXPECT_TRUE(starts_with_member(R"( { "secondInstance" : [] })", "secondInstance"));
+  EXPECT_FALSE(starts_with_member(R"({"command":"x","secondInstance":[]})", "secondInstance"));
+  EXPECT_FALSE(starts_with_member(R"(["secondInstance"])", "secondInstance"));
+  EXPECT_FALSE(starts_with_member(R"({"secondInstance")", "secondInstance"));
+}
+
 TEST(CommandReply, TextThatIsNotUtf8IsWrittenWithReplacementCharacters) {
   const std::string damaged = "/home/u/\xFF\xFEname.ics";
   EXPECT_EQ(CommandReply::value(damaged).envelope(), "{\"ok\":\"/home/u/\xEF\xBF\xBD\xEF\xBF\xBDname.ics\"}");

@@ -105,6 +105,19 @@ TEST_F(WebViewTest, AMessageWhoseArgumentsCannotBeReadReachesItsHandlerWithoutTh
   EXPECT_EQ(calls_, (std::vector<std::string>{"native_capabilities", "storage_load", "native_capabilities"}));
 }
 
+TEST_F(WebViewTest, LongWhiteSpaceAroundTheNameOfAnUnreadableMessageIsReadInOnePass) {
+  for (const char* shape : {"'{' + spaces + '\"cmd\":\"storage_load\"'", "'{\"cmd\":' + spaces + '\"storage_load\"'"}) {
+    EXPECT_EQ(harness_->evaluate(std::string("const spaces = ' '.repeat(2 * 1024 * 1024); const text = ") + shape +
+                                 " + ',\"args\":{\"a\":1,\"a\":2}}';"
+                                 "return JSON.parse(await window.webkit.messageHandlers.tessavorin.postMessage(text))"),
+              "{\"err\":{\"code\":\"INVALID_INPUT\"}}")
+        << shape;
+  }
+  EXPECT_EQ(harness_->evaluate("return (await __TESSAVORIN_SHELL__.invoke('native_capabilities')).platform"),
+            "\"test\"");
+  EXPECT_EQ(calls_, (std::vector<std::string>{"storage_load", "storage_load", "native_capabilities"}));
+}
+
 TEST_F(WebViewTest, HostEventsReachListeners) {
   EXPECT_EQ(harness_->evaluate("window.got = [];"
                                "const id = __TESSAVORIN_SHELL__.addListener('tessavorin-reminder-activation',"

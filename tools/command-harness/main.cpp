@@ -12,15 +12,17 @@
 // command's answer. Usage: command-harness --data-dir DIR [--now UNIX_SECONDS]
 // (--now fixes the clock the commands read, for tests of time limits).
 #include <glib.h>
+#include <unistd.h>
 
 #include <cstdio>
-#include <iostream>
+#include <cstring>
 #include <optional>
 #include <string>
 
 #include "app/app_state.h"
 #include "app/dispatcher.h"
 #include "app/native_app.h"
+#include "json/parse.h"
 #include "runtime/blocking_pool.h"
 #include "shell/command_message.h"
 #include "shell/main_thread.h"
@@ -29,6 +31,34 @@
 namespace {
 
 using tessavorin::shell::CommandReply;
+
+// Standard input read in large blocks: a line may be hundreds of megabytes long.
+class LineReader {
+ public:
+  // The next line without its newline; false at the end of the input.
+  bool next(std::string& line) {
+    line.clear();
+    while (true) {
+      const char* newline = static_cast<const char*>(std::memchr(buffer_ + start_, '\n', end_ - start_));
+      if (newline) {
+        const std::size_t length = newline - (buffer_ + start_);
+        line.append(buffer_ + start_, length);
+        start_ += length + 1;
+        return true;
+      }
+      line.append(buffer_ + start_, end_ - start_);
+      start_ = end_ = 0;
+      const ssize_t got = ::read(STDIN_FILENO, buffer_, sizeof buffer_);
+      if (got <= 0) return !line.empty();
+      end_ = static_cast<std::size_t>(got);
+    }
+  }
+
+ private:
+  char buffer_[1 << 16];
+  std::size_t start_ = 0;
+  std::size_t end_ = 0;
+};
 
 void write_line(const std::string& line) {
   std::fwrite(line.data(), 1, line.size(), stdout);
@@ -53,10 +83,14 @@ class Harness {
       write_line(answer.envelope());
       done();
     };
-    auto parsed = nlohmann::json::parse(line, nullptr, false);
-    if (parsed.is_object() && parsed.contains("secondInstance") && parsed["secondInstance"].is_array()) {
+    if (tessavorin::shell::starts_with_member(line, "secondInstance")) {
+      auto parsed = tessavorin::json::parse_json(line, tessavorin::shell::kMaxMessageDepth);
+      if (!parsed || !parsed->is_object() || !(*parsed)["secondInstance"].is_array()) {
+        reply(CommandReply::refusal(tessavorin::shell::refusal_malformed_message()));
+        return;
+      }
       std::vector<std::string> args;
-      for (const auto& arg : parsed["secondInstance"]) args.push_back(arg.is_string() ? arg.get<std::string>() : "");
+      for (const auto& arg : (*parsed)["secondInstance"]) args.push_back(arg.is_string() ? arg.get<std::string>() : "");
       tessavorin::app::deliver_reminder_activation(
           args,
           [] {
@@ -108,13 +142,14 @@ int main(int argc, char** argv) {
     return 101;
   }
   Harness harness(state, now);
+  LineReader input;
   GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
 
   // One line at a time: the next is read once the previous one is answered.
   std::function<void()> next;
   next = [&] {
     std::string line;
-    while (std::getline(std::cin, line)) {
+    while (input.next(line)) {
       if (line.find_first_not_of(" \t\r") != std::string::npos) {
         harness.handle(line, [&] { tessavorin::shell::post_to_main(next); });
         return;
