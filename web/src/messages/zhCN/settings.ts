@@ -22,6 +22,7 @@ export const settingsPageMessages = {
   h23: '24 小时制',
   h12: '12 小时制',
   preferencesSaved: '偏好已保存',
+  calendarDisplayReplaced: '日历显示设置无法读取，暂按默认设置显示。下次保存偏好时将替换已存的设置。',
   account: 'Tessavorin 账号',
   accountHint: '登录后在自己的设备间同步记录。Google 日历需要单独连接。',
   backend: '同步服务地址',

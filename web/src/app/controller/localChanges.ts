@@ -1,0 +1,215 @@
+// The local-change pipeline of the controller and the operations that go through it: every
+// change a screen makes to the open workspace is one of these.
+import { translate } from '../../messages';
+import { splitSeries, validateTimeZone, type Record, type Schedule, type SeriesScope } from '../../record';
+import { isJsonObject } from '../../record/objectKeys';
+import { clearNativeReminders } from '../../reminders/nativeReminders';
+import { StorageError, WorkspaceRepository, type Preferences } from '../../store';
+import type { ConflictResolution } from '../../store';
+import { draftCommitDriver } from '../continuity/draftCommitDriver';
+import type { EditorDraft } from '../continuity/drafts';
+import { writeSettingsNamespace } from '../continuity/settingsNamespaceWriter';
+import type { AppController } from './appController';
+import { SyncProtocolMarker } from './syncProtocolMarker';
+
+/** A change run by `local`: given the repository of the open workspace. */
+export type Change = (repository: WorkspaceRepository) => Promise<unknown>;
+
+export interface Appearance {
+  theme: 'system' | 'light' | 'dark';
+  density: 'comfortable' | 'compact';
+  fontScale: 1 | 1.25 | 1.5 | 2;
+}
+
+export type AppearanceChoice = Appearance;
+
+function casConflict(): StorageError {
+  return new StorageError('CAS_CONFLICT');
+}
+
+const markers = new WeakMap<AppController, SyncProtocolMarker>();
+
+export function syncProtocolMarker(app: AppController): SyncProtocolMarker {
+  let marker = markers.get(app);
+  if (marker === undefined) {
+    marker = new SyncProtocolMarker(app.environment.storage);
+    markers.set(app, marker);
+  }
+  return marker;
+}
+
+/**
+ * Runs the change, reloads the state, and (when the workspace is still the same) shows the
+ * toast, tells the other pages, plans reminders and starts a sync. `busy` is a flag for the
+ * screens, not a lock.
+ */
+export async function local(app: AppController, change: Change, toastText?: string, undo?: () => Promise<unknown>): Promise<void> {
+  const repository = app.repo;
+  const context = app.context;
+  app.set({ busy: true });
+  try {
+    await change(repository);
+    await app.refresh(repository, context);
+    if (context === app.context && repository === app.repo) {
+      if (toastText !== undefined) app.notify(toastText, 'success', undo);
+      app.announceChange(repository.workspaceId);
+      void app.scheduleReminders();
+      app.sync().catch(() => undefined);
+    }
+  } finally {
+    if (context === app.context) app.set({ busy: false });
+  }
+}
+
+function unchanged(app: AppController, repository: WorkspaceRepository, context: number): boolean {
+  return app.repo === repository && app.context === context;
+}
+
+export async function save(app: AppController, record: Record, expected: Record | null): Promise<void> {
+  const repository = app.repo;
+  const context = app.context;
+  await ensureExperienceWrite(app, record);
+  if (!unchanged(app, repository, context)) throw casConflict();
+  await local(app, (repo) => repo.save(record, { expectedContent: expected }), translate('app.saved'));
+  if (unchanged(app, repository, context)) app.closeEditor();
+}
+
+export async function saveSeries(app: AppController, record: Record, expected: Record, occurrence: Schedule, scope: SeriesScope): Promise<void> {
+  const repository = app.repo;
+  const context = app.context;
+  const records = splitSeries(expected, occurrence, record, scope);
+  await ensureExperienceWrite(app, record);
+  if (!unchanged(app, repository, context)) throw casConflict();
+  await local(app, (repo) => repo.saveSeries(records, expected), translate('app.saved'));
+  if (unchanged(app, repository, context)) app.closeEditor();
+}
+
+export interface EditorSave {
+  record: Record;
+  expected: Record | null;
+  storedDraft: EditorDraft | null;
+  workspaceId: string;
+  draftId: string;
+  occurrence?: Schedule;
+  scope: SeriesScope;
+}
+
+/** Saves the editor's record and removes its draft in the same commit. */
+export async function saveEditorDraft(app: AppController, request: EditorSave): Promise<void> {
+  const repository = app.repo;
+  const context = app.context;
+  if (repository.workspaceId !== request.workspaceId) throw new Error('WORKSPACE_CHANGED');
+  await ensureExperienceWrite(app, request.record);
+  if (!unchanged(app, repository, context)) throw casConflict();
+  const driver = draftCommitDriver(app.driver, request.storedDraft, request.draftId);
+  const draftRepository = new WorkspaceRepository(driver, { workspaceId: request.workspaceId });
+  const { record, expected, occurrence, scope } = request;
+  const series = expected !== null && expected.recurrence !== null && occurrence !== undefined && scope !== 'all';
+  await local(
+    app,
+    () =>
+      series
+        ? draftRepository.saveSeries(splitSeries(expected, occurrence, record, scope), expected)
+        : draftRepository.save(record, { expectedContent: expected }),
+    translate('app.saved'),
+  );
+  if (unchanged(app, repository, context)) app.closeEditor();
+}
+
+export async function remove(app: AppController, record: Record): Promise<void> {
+  const repository = app.repo;
+  const context = app.context;
+  await local(app, (repo) => repo.remove(record.id), translate('app.removed'), () => app.restore(record.id));
+  if (unchanged(app, repository, context)) app.set({ detail: null });
+}
+
+export function restore(app: AppController, recordId: string): Promise<void> {
+  return local(app, (repo) => repo.restore(recordId), translate('app.restored'));
+}
+
+export function complete(app: AppController, record: Record): Promise<void> {
+  const wasCompleted = record.status === 'completed';
+  return local(app, (repo) => repo.setTaskCompleted(record.id, !wasCompleted), translate(wasCompleted ? 'app.reopened' : 'app.completed'));
+}
+
+export async function archive(app: AppController, record: Record): Promise<void> {
+  const repository = app.repo;
+  const context = app.context;
+  const status = record.status === 'archived' ? 'active' : 'archived';
+  await local(
+    app,
+    (repo) => repo.save({ ...record, status }, { expectedContent: record }),
+    translate(status === 'active' ? 'app.unarchived' : 'app.archived'),
+  );
+  if (unchanged(app, repository, context)) app.set({ detail: null });
+}
+
+export function resolve(app: AppController, recordId: string, choice: ConflictResolution): Promise<void> {
+  return local(app, (repo) => repo.resolveConflict(recordId, choice), translate('conflicts.resolved'));
+}
+
+function settingsMember(settings: unknown, name: string): unknown {
+  return isJsonObject(settings) && Object.hasOwn(settings, name) ? settings[name] : null;
+}
+
+/** The stored "preferences" namespace as a settings form copies it: the baseline of its save. */
+export function preferencesBaseline(settings: unknown): unknown {
+  return settingsMember(settings, 'preferences');
+}
+
+export function saveAppearance(app: AppController, appearance: Appearance): Promise<void> {
+  const old = settingsMember(app.getSnapshot().snapshot?.settings ?? null, 'experienceView');
+  const next = {
+    ...(isJsonObject(old) ? old : {}),
+    version: 1,
+    theme: appearance.theme,
+    density: appearance.density,
+    fontScale: String(appearance.fontScale),
+  };
+  return local(app, (repo) => writeSettingsNamespace(app.driver, repo.workspaceId, 'experienceView', old, next));
+}
+
+/**
+ * Saves the preferences against `baseline`, the stored value as the form copied it: a change
+ * made meanwhile in another window answers "CAS_CONFLICT" instead of being reverted.
+ */
+export async function savePreferences(app: AppController, preferences: Preferences, baseline: unknown): Promise<void> {
+  validateTimeZone(preferences.timeZone);
+  const formatLocale = Intl.getCanonicalLocales(preferences.formatLocale)[0] ?? preferences.formatLocale;
+  const next = { ...preferences, formatLocale };
+  await local(
+    app,
+    (repo) => writeSettingsNamespace(app.driver, repo.workspaceId, 'preferences', baseline ?? null, next),
+    translate('settingsPage.preferencesSaved'),
+  );
+}
+
+export async function enableNotifications(app: AppController): Promise<void> {
+  await app.reminderClient.requestPermission();
+  await app.scheduleReminders();
+}
+
+const syncCapability = { code: 'SCHEMA_UNSUPPORTED', field: 'sync.capability' } as const;
+
+/** The gate before writing a version 2 record: an account workspace's service must speak protocol 2. */
+export async function ensureExperienceWrite(app: AppController, record: Record): Promise<void> {
+  if (record.schemaVersion !== 2) return;
+  const repository = app.repo;
+  const context = app.context;
+  const snapshot = await repository.load();
+  if (!unchanged(app, repository, context)) throw casConflict();
+  const marker = syncProtocolMarker(app);
+  if (snapshot.accountId === null || marker.speaksProtocol2(repository.workspaceId)) return;
+  const state = app.getSnapshot();
+  const session = state.session;
+  if (session === null || !app.accountActive || !state.online) throw { ...syncCapability };
+  const protocol = await app.accountClient.syncProtocol(app.registry.backend, session.token);
+  if (!unchanged(app, repository, context) || app.getSnapshot().session?.token !== session.token) throw casConflict();
+  marker.record(repository.workspaceId, protocol);
+  if (protocol !== 2) throw { ...syncCapability };
+}
+
+/** Empties the native reminder plan of a workspace being left. */
+export function clearRemindersOf(workspaceId: string): Promise<void> {
+  return clearNativeReminders(workspaceId).catch(() => undefined);
+}

@@ -1,0 +1,36 @@
+// The reminder status the host reports, and the small helpers every reminder caller shares.
+
+export interface ReminderStatus {
+  readonly revision: number;
+  readonly activeWorkspaceId: string | null;
+  /** "unavailable", "granted", "denied" or "prompt". */
+  readonly permission: string;
+  /** "unavailable", "exact" or another timing the platform reports. */
+  readonly timing: string;
+  /** "unavailable", "scheduled", "appRunning" or another mode the platform reports. */
+  readonly background: string;
+  readonly pendingIds: readonly string[];
+  readonly missedCount: number;
+}
+
+export const defaultReminderStatus: ReminderStatus = Object.freeze({
+  revision: 0,
+  activeWorkspaceId: null,
+  permission: 'unavailable',
+  timing: 'unavailable',
+  background: 'unavailable',
+  pendingIds: Object.freeze([]) as readonly string[],
+  missedCount: 0,
+});
+
+const nativePlatforms = ['windows', 'android', 'linux', 'macos', 'ios'];
+
+export function isNativePlatform(platform: unknown): boolean {
+  return typeof platform === 'string' && nativePlatforms.includes(platform);
+}
+
+/** The lower-case hexadecimal SHA-256 of the text's UTF-8 bytes. */
+export async function sha256Hex(text: string): Promise<string> {
+  const digest = await crypto.subtle.digest('SHA-256', new TextEncoder().encode(text));
+  return Array.from(new Uint8Array(digest), (byte) => byte.toString(16).padStart(2, '0')).join('');
+}
