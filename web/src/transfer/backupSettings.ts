@@ -1,5 +1,6 @@
 // The display preferences a JSON backup carries, and its calendar-layer switches.
-import { validateTimeZone, type CalendarDisplay } from '../record';
+import { validateTimeZone } from '../time';
+import { type CalendarDisplay } from '../record';
 import { flag, knownObject, oneOf, present, refuse, integerFrom } from './settingsRules';
 
 /** The preferences a backup carries, members in this order. */

@@ -1,6 +1,7 @@
 // The experience settings a JSON backup carries (view state, calendar sets, saved queries,
 // time budgets), and the view-state check the continuity store uses too.
-import { validateDate, validateTimeZone, validateUuid, type CalendarDisplay, type RecordKind, type RecordStatus } from '../record';
+import { validateDate, validateTimeZone } from '../time';
+import { validateUuid, type CalendarDisplay, type RecordKind, type RecordStatus } from '../record';
 import type { JsonObject } from '../record/objectKeys';
 import { parseCalendarDisplay } from './backupSettings';
 import { boundedText, integerFrom, knownObject, oneOf, present, refuse, textList } from './settingsRules';

@@ -1,6 +1,6 @@
 // The small rules the backup settings checks share: plain objects with known members, bounded
 // texts and text lists, choices and integers. Every refusal is "INVALID_INPUT" with the field given.
-import { DomainError } from '../record';
+import { DomainError } from '../errors/domainError';
 import { assertObjectKeys, type JsonObject } from '../record/objectKeys';
 import { userTextWithin } from '../record/userText';
 

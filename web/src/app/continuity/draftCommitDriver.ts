@@ -1,8 +1,8 @@
 // A store driver that removes one editor draft in the same commit as the record it saves.
-import { DomainError } from '../../record';
+import { DomainError } from '../../errors/domainError';
 import { isJsonObject } from '../../record/objectKeys';
 import { canonicalCopy, canonicalJson, StorageError, type Batch, type CommitResult, type JsonValue, type WorkspaceSnapshot } from '../../store';
-import { namespaceValue, withMember, type SettingsObject } from '../../store/settingsNamespaces';
+import { namespaceValue, withMember, type SettingsObject } from '../../store/repository/settingsNamespaces';
 import { validateDrafts, type EditorDraft } from './drafts';
 import type { NamespaceDriver } from './settingsNamespaceWriter';
 

@@ -1,5 +1,8 @@
 // Unfinished editor forms kept in the workspace's "drafts" settings namespace.
-import { DomainError, validateDate, validateInstant, validateRecord, validateSchedule, validateUuid, type Record, type RecordKind, type Schedule, type SeriesScope } from '../../record';
+import { DomainError } from '../../errors/domainError';
+import { validateDate, validateInstant } from '../../time';
+import { validateRecord, validateSchedule, validateUuid, type Record, type RecordKind, type Schedule } from '../../record';
+import { type SeriesScope } from '../../occurrences';
 import { isJsonObject } from '../../record/objectKeys';
 import { canonicalJson, utf8ByteLength } from '../../store';
 

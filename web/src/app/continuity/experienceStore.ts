@@ -2,7 +2,7 @@
 // "experienceView" and "drafts". Writes of one workspace run one after another.
 import { isJsonObject, type JsonObject } from '../../record/objectKeys';
 import { canonicalJson, StorageError, type WorkspaceSnapshot } from '../../store';
-import { namespaceValue } from '../../store/settingsNamespaces';
+import { namespaceValue } from '../../store/repository/settingsNamespaces';
 import { parseExperienceViewSettings, type ExperienceView } from '../../transfer/experienceSettings';
 import { validateDrafts, type Drafts, type EditorDraft } from './drafts';
 import { writeSettingsNamespace, type NamespaceDriver } from './settingsNamespaceWriter';

@@ -1,8 +1,8 @@
 // The one writer of a workspace settings namespace: compare-and-set on the namespace's previous
 // value, committed against the loaded generation.
-import { DomainError } from '../../record';
+import { DomainError } from '../../errors/domainError';
 import { canonicalCopy, canonicalJson, StorageError, type Batch, type JsonValue, type WorkspaceSnapshot, type WorkspaceStoreDriver } from '../../store';
-import { isSettingsNamespace, namespaceValue, settingsObject, withMember } from '../../store/settingsNamespaces';
+import { isSettingsNamespace, namespaceValue, settingsObject, withMember } from '../../store/repository/settingsNamespaces';
 
 export type NamespaceDriver = Pick<WorkspaceStoreDriver, 'load' | 'commit'>;
 

@@ -10,9 +10,12 @@ import {
 } from '../../account/accountRegistry';
 import type { AccountSession } from '../../account/accountSession';
 import { GoogleMirrorCoordinator } from '../../account/googleMirror';
-import { errorMessage, occurrencesInRange, todayDate, translate, addDays } from '../../messages';
-import type { Record, RecordKind, Schedule, SeriesScope } from '../../record';
-import { isDateText } from '../../record';
+import { errorMessage, translate } from '../../messages';
+import { occurrencesInRange, todayDate } from '../../occurrences';
+import { addDays } from '../../time';
+import type { Record, RecordKind, Schedule } from '../../record';
+import type { SeriesScope } from '../../occurrences';
+import { isDateText } from '../../time';
 import {
   activationMatches,
   requestNotificationPermission,

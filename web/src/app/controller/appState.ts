@@ -1,5 +1,6 @@
 // The one immutable record of the page's user-interface state, and the values it holds.
-import type { Record, RecordKind, Schedule, SeriesScope } from '../../record';
+import type { Record, RecordKind, Schedule } from '../../record';
+import type { SeriesScope } from '../../occurrences';
 import type { WorkspaceSnapshot } from '../../store';
 import type { Preferences } from '../../store';
 import type { ReminderStatus } from '../../reminders/reminderStatus';

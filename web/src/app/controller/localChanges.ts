@@ -1,7 +1,9 @@
 // The local-change pipeline of the controller and the operations that go through it: every
 // change a screen makes to the open workspace is one of these.
 import { translate } from '../../messages';
-import { splitSeries, validateTimeZone, type Record, type Schedule, type SeriesScope } from '../../record';
+import { splitSeries, type SeriesScope } from '../../occurrences';
+import { validateTimeZone } from '../../time';
+import { type Record, type Schedule } from '../../record';
 import { isJsonObject } from '../../record/objectKeys';
 import { clearNativeReminders } from '../../reminders/nativeReminders';
 import { StorageError, WorkspaceRepository, type Preferences } from '../../store';

@@ -1,6 +1,6 @@
 // Support of the controller tests: a browser stand-in whose events, timers and broadcast
 // channels the test drives by hand, and controllers over fake IndexedDB databases.
-import { pageDriver, freshDatabaseName } from '../../store/testRepository';
+import { pageDriver, freshDatabaseName } from '../../store/repository/testRepository';
 import type { KeyValueStorage } from '../../account/accountRegistry';
 import { AppController, type AppControllerOptions, type ReminderClient } from './appController';
 import type { AppEnvironment, ChangeChannel } from './environment';

@@ -1,5 +1,6 @@
 import { expect, test } from 'vitest';
-import { addDays, monthGridDays, weekDays } from '../../messages';
+import { addDays } from '../../time';
+import { monthGridDays, weekDays } from '../../occurrences';
 import { clampViewDate, FIRST_VIEW_DATE, isViewDate, LAST_VIEW_DATE } from './viewDates';
 
 test.each([0, 1])('every grid, week and next day of the ends can be computed (week start %i)', (weekStartsOn) => {

@@ -1,6 +1,6 @@
 // The dates a screen can show: every month grid, week and day list around them must stay
 // within the years 0001 to 9999, whichever day the week starts on.
-import { isDateText } from '../../record';
+import { isDateText } from '../../time';
 
 /** The first date whose month grid begins in 0001 also when weeks start on Sunday. */
 export const FIRST_VIEW_DATE = '0001-02-01';
