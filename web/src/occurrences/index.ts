@@ -27,3 +27,4 @@ export { matchesRuleFilters } from './ruleFilters';
 export { iterateRule } from './iterateRule';
 export { occurrenceStartKey, seriesStart } from './originalStart';
 export { recurrenceLines } from './recurrenceLines';
+export { expandOccurrencesV3, scheduleAt } from './occurrencesV3';

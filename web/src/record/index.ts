@@ -33,3 +33,10 @@ export { foldSearchText } from './searchText';
 export { searchRecords } from './search';
 export type { SearchQuery } from './search';
 export { scheduleAnchor, scheduleStartDate } from './scheduleAnchor';
+
+export { createRecordV3, upgradeToV3, validateAnyRecord, validateRecordV3 } from './recordV3';
+export type { NewRecordV3Fields } from './recordV3';
+export { RECORD_V3_TEXT_LIMITS, validateException, validateOriginalStart } from './recurrenceException';
+export { recurrenceLinesV3 } from './recurrenceLinesV3';
+export { occurrenceKey } from './occurrenceKey';
+export type { OccurrenceV3, RecordV3, RecurrenceException, RecurrencePatch, RecurrenceSet } from './recordV3Types';

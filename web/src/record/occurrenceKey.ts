@@ -1,9 +1,14 @@
+import { originalStartAnchor } from '../occurrences/originalStart';
+import type { OriginalStart } from '../occurrences/recurrenceTypes';
 import { DomainError } from '../errors/domainError';
 import { validateUuid } from './uuid';
 
-/** The key of an occurrence: the record id, "/", and the occurrence's anchor. */
-export function occurrenceKey(recordId: string, anchor: string): string {
-  return `${recordId}/${anchor}`;
+/**
+ * The key of an occurrence: the record id, "/", and the occurrence's anchor, given as
+ * text or as the `OriginalStart` whose date or instant it is.
+ */
+export function occurrenceKey(recordId: string, anchor: string | OriginalStart): string {
+  return `${recordId}/${typeof anchor === 'string' ? anchor : originalStartAnchor(anchor)}`;
 }
 
 /** Moves an occurrence key from one record id to another, keeping its anchor. */

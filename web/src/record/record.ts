@@ -158,10 +158,9 @@ export function validateRecord(value: unknown): Record {
 export type NewRecordFields = Pick<RecordV1, 'id' | 'kind' | 'title' | 'schedule'> &
   Partial<Omit<RecordV1, 'id' | 'kind' | 'title' | 'schedule'>>;
 
-/** A new version 1 record: the defaults, replaced by the given fields, then validated. */
-export function createRecord(fields: NewRecordFields, now: string): Record {
-  return validateRecord({
-    schemaVersion: 1,
+/** The members a new record starts with, before the given fields replace them. */
+export function newRecordDefaults(kind: RecordKind, now: string): Omit<RecordV1, 'schemaVersion' | 'id' | 'kind' | 'title' | 'schedule'> {
+  return {
     body: '',
     status: 'active',
     priority: 'normal',
@@ -169,14 +168,18 @@ export function createRecord(fields: NewRecordFields, now: string): Record {
     links: [],
     recurrence: null,
     location: '',
-    google: { enabled: fields.kind === 'event', includeBody: false, includeLocation: false },
+    google: { enabled: kind === 'event', includeBody: false, includeLocation: false },
     reminderMinutes: null,
     reminderChannel: 'local',
     deletedAt: null,
     createdAt: now,
     updatedAt: now,
-    ...fields,
-  });
+  };
+}
+
+/** A new version 1 record: the defaults, replaced by the given fields, then validated. */
+export function createRecord(fields: NewRecordFields, now: string): Record {
+  return validateRecord({ schemaVersion: 1, ...newRecordDefaults(fields.kind, now), ...fields });
 }
 
 /** The record as version 2: with the given experience, else its own copy, else the empty one; validated. */

@@ -44,3 +44,12 @@ export function failure(run: () => unknown): { code: string; field?: string } {
   }
   throw new Error('expected a refusal');
 }
+
+/** A version 3 event: the version 1 fixture with the empty experience. */
+export function eventRecordV3(changes: { [member: string]: unknown } = {}): { [member: string]: unknown } {
+  return eventRecord({
+    schemaVersion: 3,
+    experience: { reminders: null, related: [], seriesId: null, planning: null, travel: null, lunar: null, attachments: [] },
+    ...changes,
+  });
+}
