@@ -11,7 +11,7 @@ if(NOT EXISTS "${TESSAVORIN_WEB_DIR}/node_modules")
 endif()
 
 file(GLOB_RECURSE TESSAVORIN_WEB_SOURCES CONFIGURE_DEPENDS
-  "${TESSAVORIN_WEB_DIR}/src/*" "${TESSAVORIN_WEB_DIR}/public/*")
+  "${TESSAVORIN_WEB_DIR}/src/*" "${TESSAVORIN_WEB_DIR}/public/*" "${TESSAVORIN_WEB_DIR}/build/*")
 list(FILTER TESSAVORIN_WEB_SOURCES EXCLUDE REGEX "\\.test\\.tsx?$")
 
 add_custom_command(
