@@ -1,5 +1,5 @@
 import { defineConfig } from 'vitest/config';
-import { layerDataPackages } from './build/layerDataPackages';
+import { layerDataPackages } from './build/layerDataPackages.ts';
 
 // The page is served by the host from its embedded asset table and, in development,
 // from this server on the loopback address.

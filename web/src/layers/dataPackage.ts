@@ -1,6 +1,6 @@
 // What the holiday and school layers share about data packages: the stored pair of a
 // manifest and its file text, the size limits, and the exact-members rule of every object.
-import { DomainError } from '../record/domainError';
+import { DomainError } from '../errors/domainError';
 import { isJsonObject, type JsonObject } from '../record/objectKeys';
 
 /** The stored form of a package: its validated manifest and the file text as received. */

@@ -1,7 +1,7 @@
 // Fetching a manifest or package file with a hard byte cap: no redirects, no HTTP cache, no
 // credentials; the Content-Length header is checked before the body, and the streamed body is
 // cut off as soon as it passes the cap.
-import { DomainError } from '../record/domainError';
+import { DomainError } from '../errors/domainError';
 import { decodeUtf8Exactly } from './packageBytes';
 
 export type FetchFunction = (input: string, init: RequestInit) => Promise<Response>;

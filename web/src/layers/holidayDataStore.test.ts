@@ -115,6 +115,17 @@ describe('HolidayDataStore', () => {
     expect(broken.covers('CN', 2027)).toBe(false);
   });
 
+  it('adopts a file of exactly 2,097,152 bytes and refuses one byte more', async () => {
+    const json = JSON.stringify({ schemaVersion: 1, entries: [spring] });
+    for (const [size, phase] of [[2_097_152, 'updated'], [2_097_153, 'failed']] as const) {
+      const text = `${json}${' '.repeat(size - json.length - 1)}\n`;
+      const pkg = await holidayPackage([spring], coverage, {}, text);
+      const { store } = setup(routes(pkg));
+      await store.check();
+      expect(store.getSnapshot().phase).toBe(phase);
+    }
+  });
+
   it('runs one check at a time', async () => {
     const pkg = await holidayPackage([spring], coverage);
     const { store, fetchFunction } = setup(routes(pkg));

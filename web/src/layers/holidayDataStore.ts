@@ -1,7 +1,7 @@
 // The page's public-holiday package: the adopted package (none until the first download), its
 // entries by region and date, and the load and update-check operations over the package cache.
 // Not for several threads; one object per page.
-import { DomainError } from '../record/domainError';
+import { DomainError } from '../errors/domainError';
 import { packageLimits, type DataPackage, type PackagePhase } from './dataPackage';
 import { fetchBoundedBytes, fetchBoundedText, type FetchFunction } from './fetchBoundedText';
 import type { HolidayRegion } from './festivals';

@@ -1,9 +1,9 @@
 // The holiday package: its manifest and file rules. A package lists official days off and
 // adjusted working days by (region, date) for the (region, year) pairs its coverage names.
-import { parseDateText } from '../record/civil';
-import { isDateText } from '../record/date';
-import { DomainError } from '../record/domainError';
-import { validateInstant } from '../record/instant';
+import { parseDateText } from '../time/civil';
+import { isDateText } from '../time/date';
+import { DomainError } from '../errors/domainError';
+import { validateInstant } from '../time/instant';
 import { exactMembers, isSafeIntegerInRange, packageLimits, SHA256_PATTERN, type PackageManifest } from './dataPackage';
 import { festivalNames, holidayRegions, type HolidayRegion } from './festivals';
 import type { HolidayEntry } from './holidayEntry';

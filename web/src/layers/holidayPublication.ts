@@ -2,7 +2,7 @@
 // two can never disagree: China 2025 and 2026, both French regions 2020 to 2031, compact JSON
 // with the entry members in a fixed order and one final line feed. The build writes it with its
 // manifest; its size and digest are computed from the text, never typed.
-import { dateTextOfDayNumber, dayNumberOfDateText } from '../record/civil';
+import { dateTextOfDayNumber, dayNumberOfDateText } from '../time/civil';
 import { chinaHolidayTable } from './chinaHolidayTable';
 import type { HolidayRegion } from './festivals';
 import { franceHolidayTable } from './franceHolidays';

@@ -3,8 +3,8 @@
 // it when its transaction ends; a commit compares the stored value inside its write transaction
 // with what it read before, so a page never overwrites what another page stored meanwhile.
 import { openDB, type IDBPDatabase } from 'idb';
-import { DomainError } from '../record/domainError';
-import { validateInstant } from '../record/instant';
+import { DomainError } from '../errors/domainError';
+import { validateInstant } from '../time/instant';
 import { isJsonObject, type JsonObject } from '../record/objectKeys';
 import type { DataPackage, PackageManifest } from './dataPackage';
 

@@ -1,5 +1,5 @@
 // The adoption rule between a candidate package and the one it would replace.
-import { DomainError } from '../record/domainError';
+import { DomainError } from '../errors/domainError';
 import type { PackageManifest } from './dataPackage';
 
 /**

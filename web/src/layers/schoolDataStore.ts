@@ -1,8 +1,8 @@
 // The page's French school-holiday package: the built-in package until a valid successor is
 // adopted, the content the marks read, and the load, daily check and update operations over
 // the package cache. Not for several threads; one object per page.
-import { DomainError } from '../record/domainError';
-import { validateInstant } from '../record/instant';
+import { DomainError } from '../errors/domainError';
+import { validateInstant } from '../time/instant';
 import { isInvalidData, packageLimits, type DataPackage, type PackagePhase } from './dataPackage';
 import { fetchBoundedBytes, fetchBoundedText, type FetchFunction } from './fetchBoundedText';
 import { decodeUtf8Exactly } from './packageBytes';

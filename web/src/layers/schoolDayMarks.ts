@@ -1,8 +1,8 @@
 // The school-holiday marks of one date for the selected locations: breaks that start, run or
 // end that day and closures, merged across locations that share the same dates; and the
 // selected locations the package does not completely cover on that date.
-import { isDateText } from '../record/date';
-import { DomainError } from '../record/domainError';
+import { isDateText } from '../time/date';
+import { DomainError } from '../errors/domainError';
 import type { SchoolContent, SchoolCoverage, SchoolEntry } from './schoolPackage';
 
 export type SchoolMarkKind = 'start' | 'break' | 'return' | 'closure';

@@ -1,10 +1,10 @@
 // The French school-holiday package: manifest with the transformed dataset's provenance and
 // coverage by (calendar, school year), and a file of breaks, closures and the mappings of
 // locations to calendars per school year.
-import { dayNumberOfDateText } from '../record/civil';
-import { isDateText } from '../record/date';
-import { DomainError } from '../record/domainError';
-import { validateInstant } from '../record/instant';
+import { dayNumberOfDateText } from '../time/civil';
+import { isDateText } from '../time/date';
+import { DomainError } from '../errors/domainError';
+import { validateInstant } from '../time/instant';
 import { exactMembers, isSafeIntegerInRange, packageLimits, SHA256_PATTERN, type PackageManifest } from './dataPackage';
 import {
   schoolBreakNames,

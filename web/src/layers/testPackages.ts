@@ -5,6 +5,9 @@ import type { FetchFunction } from './fetchBoundedText';
 import type { HolidayEntry } from './holidayEntry';
 import type { HolidayManifest } from './holidayPackage';
 import { holidayFileText } from './holidayPublication';
+import { defaultLayerSources } from './layerSources';
+import { schoolFileText, type SchoolContent, type SchoolManifest } from './schoolPackage';
+import { builtInSchoolManifest } from './schoolPublication';
 
 export interface Served {
   status?: number;
@@ -84,3 +87,27 @@ export async function holidayPackage(
   return { manifest, text: fileText };
 }
 
+
+/** A school package of the content with its digest computed, built on the built-in manifest's provenance. */
+export async function schoolPackage(
+  content: SchoolContent,
+  changes: Partial<SchoolManifest> = {},
+  text?: string,
+): Promise<DataPackage<SchoolManifest>> {
+  const fileText = text ?? schoolFileText(content);
+  const version = changes.version ?? 2026092801;
+  const manifest: SchoolManifest = {
+    ...builtInSchoolManifest(0, ''),
+    version,
+    file: `school-${version}.json`,
+    ...(await digestOf(fileText)),
+    ...changes,
+  };
+  return { manifest, text: fileText };
+}
+
+export const schoolRules = {
+  sourceHosts: defaultLayerSources.schoolSourceHosts,
+  datasetUrl: defaultLayerSources.schoolDatasetUrl,
+  licenseUrl: defaultLayerSources.schoolLicenseUrl,
+};

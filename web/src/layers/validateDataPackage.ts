@@ -1,7 +1,7 @@
 // The checks every package passes before it is adopted or trusted from the cache: exact
 // members, the layer's manifest rules, the size and SHA-256 of the file's UTF-8 bytes against
 // the manifest, then the layer's content rules on the parsed text.
-import { DomainError } from '../record/domainError';
+import { DomainError } from '../errors/domainError';
 import { exactMembers, packageLimits, type DataPackage, type PackageManifest } from './dataPackage';
 import { sha256Hex, utf8Bytes } from './packageBytes';
 
