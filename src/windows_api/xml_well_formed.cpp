@@ -1,0 +1,23 @@
+#include "windows_api/xml_well_formed.h"
+
+#include <climits>
+#include <memory>
+
+#include <expat.h>
+
+namespace tessavorin::windows_api {
+
+bool is_well_formed_xml(std::string_view text) {
+  if (text.size() > static_cast<std::size_t>(INT_MAX)) return false;
+  const std::unique_ptr<XML_ParserStruct, decltype(&XML_ParserFree)> parser(XML_ParserCreate("UTF-8"),
+                                                                            &XML_ParserFree);
+  if (!parser) return false;
+  // A document type declaration could define entities; a toast never has one.
+  XML_SetStartDoctypeDeclHandler(parser.get(), [](void* data, const XML_Char*, const XML_Char*, const XML_Char*, int) {
+    XML_StopParser(static_cast<XML_Parser>(data), XML_FALSE);
+  });
+  XML_SetUserData(parser.get(), parser.get());
+  return XML_Parse(parser.get(), text.data(), static_cast<int>(text.size()), XML_TRUE) == XML_STATUS_OK;
+}
+
+}  // namespace tessavorin::windows_api
