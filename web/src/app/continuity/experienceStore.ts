@@ -2,7 +2,7 @@
 // "experienceView" and "drafts". Writes of one workspace run one after another.
 import { isJsonObject, type JsonObject } from '../../record/objectKeys';
 import { canonicalJson, StorageError, type WorkspaceSnapshot } from '../../store';
-import { namespaceValue } from '../../store/repository/settingsNamespaces';
+import { namespaceValue, type SettingsObject } from '../../store/repository/settingsNamespaces';
 import { parseExperienceViewSettings, type ExperienceView } from '../../transfer/experienceSettings';
 import { validateDrafts, type Drafts, type EditorDraft } from './drafts';
 import { writeSettingsNamespace, type NamespaceDriver } from './settingsNamespaceWriter';
@@ -16,7 +16,7 @@ function readableSettings(settings: unknown): JsonObject {
 
 /** The stored view state, or {version: 1} when it is missing or fails its check. */
 export function readExperienceView(settings: unknown): ExperienceView {
-  const stored = namespaceValue(readableSettings(settings) as never, 'experienceView');
+  const stored = namespaceValue(readableSettings(settings) as SettingsObject, 'experienceView');
   if (stored === null) return { version: 1 };
   try {
     return parseExperienceViewSettings(stored);
@@ -60,12 +60,12 @@ export class ExperienceStore {
   }
 
   private static storedView(settings: JsonObject): { stored: unknown; base: ExperienceView } {
-    const stored = namespaceValue(settings as never, 'experienceView');
+    const stored = namespaceValue(settings as SettingsObject, 'experienceView');
     return { stored, base: stored === null ? { version: 1 } : parseExperienceViewSettings(stored) };
   }
 
   readDrafts(): Promise<Drafts> {
-    return enqueue(this.workspaceId, async () => validateDrafts(namespaceValue((await this.current()).settings as never, 'drafts')));
+    return enqueue(this.workspaceId, async () => validateDrafts(namespaceValue((await this.current()).settings as SettingsObject, 'drafts')));
   }
 
   /** Merges the patch into the stored view; writes only when the result differs. */
@@ -95,7 +95,7 @@ export class ExperienceStore {
   saveDraft(draft: EditorDraft, expected: EditorDraft | null): Promise<void> {
     return enqueue(this.workspaceId, async () => {
       const { settings } = await this.current();
-      const stored = namespaceValue(settings as never, 'drafts');
+      const stored = namespaceValue(settings as SettingsObject, 'drafts');
       const drafts = validateDrafts(stored);
       const id = draft.draftId.toLowerCase();
       const current = drafts.items.find((item) => item.draftId.toLowerCase() === id) ?? null;
@@ -109,7 +109,7 @@ export class ExperienceStore {
   removeDraft(draft: EditorDraft): Promise<void> {
     return enqueue(this.workspaceId, async () => {
       const { settings } = await this.current();
-      const stored = namespaceValue(settings as never, 'drafts');
+      const stored = namespaceValue(settings as SettingsObject, 'drafts');
       const drafts = validateDrafts(stored);
       const id = draft.draftId.toLowerCase();
       const current = drafts.items.find((item) => item.draftId.toLowerCase() === id);
