@@ -79,7 +79,7 @@ describe('refresh', () => {
   test('an unchanged generation keeps the state record and notifies nobody', async () => {
     const { app } = testPage();
     await app.start();
-    await settle();
+    await app.reminderChain;
     const before = app.getSnapshot();
     const counter = listenerCount(app);
     await app.refresh();
@@ -171,7 +171,7 @@ describe('reminder planning', () => {
     };
     const { app } = testPage({ reminders });
     await app.start();
-    await settle();
+    await vi.waitFor(() => expect(order).toEqual(['plan']));
     const second = app.scheduleReminders();
     app.context += 1;
     const third = app.scheduleReminders();
@@ -188,7 +188,7 @@ describe('reminder planning', () => {
     const reminders: ReminderClient = { ...plain, schedule: (...args) => (failing ? Promise.reject(failures.shift()) : plain.schedule(...args)) };
     const { app } = testPage({ reminders });
     await app.start();
-    await settle();
+    await app.reminderChain;
     failing = true;
     await app.scheduleReminders();
     expect(app.getSnapshot().reminderError).toBe(translate('settingsPage.reminderPlanIncomplete'));
@@ -250,8 +250,7 @@ describe('reminder activations', () => {
     await settle();
     expect(page.app.getSnapshot().editor).not.toBeNull();
     page.deliver(RECORD_ID.toUpperCase());
-    await settle();
-    expect(page.app.getSnapshot()).toMatchObject({ editor: null, detail: RECORD_ID });
+    await vi.waitFor(() => expect(page.app.getSnapshot()).toMatchObject({ editor: null, detail: RECORD_ID }));
   });
 
   test('waits while the editor holds text whose draft was not stored, and follows once it is', async () => {
@@ -260,14 +259,18 @@ describe('reminder activations', () => {
     await page.app.save(record(), null);
     page.app.create();
     let stored = false;
-    page.app.guardEditor(async () => stored);
+    let asked = 0;
+    page.app.guardEditor(async () => {
+      asked += 1;
+      return stored;
+    });
     page.deliver(RECORD_ID);
+    await vi.waitFor(() => expect(asked).toBe(1));
     await settle();
     expect(page.app.getSnapshot().editor).not.toBeNull();
     stored = true;
     page.app.editorDraftStored();
-    await settle();
-    expect(page.app.getSnapshot()).toMatchObject({ editor: null, detail: RECORD_ID });
+    await vi.waitFor(() => expect(page.app.getSnapshot()).toMatchObject({ editor: null, detail: RECORD_ID }));
   });
 });
 
@@ -366,7 +369,7 @@ describe('other pages of the origin', () => {
     const two = testPage({ hub, databaseName: one.databaseName });
     await two.app.start();
     const reminders = two.app.reminderClient as ReturnType<typeof recordingReminders>;
-    await settle();
+    await two.app.reminderChain;
     const plansBefore = reminders.calls.length;
     await one.app.save(record(), null);
     await vi.waitFor(() => expect(two.app.getSnapshot().records).toHaveLength(1));
