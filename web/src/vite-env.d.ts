@@ -4,6 +4,12 @@
 interface ImportMetaEnv {
   readonly VITE_TESSAVORIN_BACKEND?: string;
   readonly VITE_TESSAVORIN_CHANNEL?: string;
+  /** Calendar layers: the data-package host and the official addresses packages may cite. */
+  readonly VITE_TESSAVORIN_DATA_HOST?: string;
+  readonly VITE_TESSAVORIN_HOLIDAY_SOURCE_HOSTS?: string;
+  readonly VITE_TESSAVORIN_SCHOOL_SOURCE_HOSTS?: string;
+  readonly VITE_TESSAVORIN_SCHOOL_DATASET_URL?: string;
+  readonly VITE_TESSAVORIN_SCHOOL_LICENSE_URL?: string;
 }
 
 interface ImportMeta {

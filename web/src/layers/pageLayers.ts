@@ -8,14 +8,14 @@ import { dayAnnotations as annotationsOf, layerGaps as gapsOf, type DayLayers, t
 import type { FetchFunction } from './fetchBoundedText';
 import { HolidayDataStore, holidayPackageCache } from './holidayDataStore';
 import { layerDescription } from './layerLabels';
-import { readLayerSources, type LayerSourceVariables } from './layerSources';
+import { readLayerSources } from './layerSources';
 import { browserHasIndexedDb } from './packageCache';
 import { SchoolDataStore, schoolPackageCache } from './schoolDataStore';
 import { schoolCoverageFor as coverageFor, schoolDayMarks, type SchoolDayMarks } from './schoolDayMarks';
 import { schoolMarksText } from './schoolLabels';
 import type { SchoolCoverage } from './schoolPackage';
 
-export const layerSources = readLayerSources(import.meta.env as LayerSourceVariables);
+export const layerSources = readLayerSources(import.meta.env);
 
 const pageFetch: FetchFunction = (input, init) => fetch(input, init);
 const hasDatabase = browserHasIndexedDb();
