@@ -60,6 +60,11 @@ ApiResult<std::shared_ptr<Database>> open_database(const std::filesystem::path& 
                                                                  SQLITE_OPEN_NOMUTEX);
   if (!connection) return api_failure();
   if (sqlite3_busy_timeout(connection->handle(), kBusyTimeoutMs) != SQLITE_OK) return api_failure();
+  // Opened and closed by every command: no checkpoint at each close (the log is checkpointed as
+  // it grows).
+  if (sqlite3_db_config(connection->handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr) != SQLITE_OK) {
+    return api_failure();
+  }
   auto database = std::make_shared<Database>(std::move(*connection));
   std::int64_t version = 0;
   {

@@ -25,6 +25,11 @@ PlatformResult<storage::Connection> open_reminder_journal(const std::filesystem:
       name, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX);
   if (!connection) return operation_failed();
   if (sqlite3_busy_timeout(connection->handle(), kJournalBusyTimeoutMs) != SQLITE_OK) return operation_failed();
+  // Every command opens and closes the file: a checkpoint at each close would cost several
+  // syncs per command, so the write-ahead log is checkpointed as it grows instead.
+  if (sqlite3_db_config(connection->handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr) != SQLITE_OK) {
+    return operation_failed();
+  }
 
   {
     auto statement = storage::Statement::prepare(*connection, "PRAGMA user_version");
