@@ -42,7 +42,10 @@ vitest_counts() {  # report.json
 }
 
 echo "== page type check (tsc)"
-if (cd web && npx tsc --noEmit -p .); then add_counts 1 0; else add_counts 0 1; fi
+if (cd web && npm run --silent typecheck); then add_counts 1 0; else add_counts 0 1; fi
+
+echo "== page lint (ESLint)"
+if (cd web && npm run --silent lint); then add_counts 1 0; else add_counts 0 1; fi
 
 echo "== page units (Vitest)"
 (cd web && npx vitest run --reporter=default --reporter=json --outputFile.json="$results/unit.json")

@@ -52,6 +52,7 @@ describe('canonicalJson', () => {
     ['Infinity', Infinity],
     ['undefined member', { a: undefined }],
     ['undefined element', [undefined]],
+    // eslint-disable-next-line no-sparse-arrays -- the hole is the case
     ['sparse array', [1, , 3]],
     ['array with an extra property', Object.assign([1], { extra: 2 })],
     ['Date', new Date(0)],

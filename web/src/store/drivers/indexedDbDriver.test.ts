@@ -2,7 +2,7 @@ import 'fake-indexeddb/auto';
 import { openDB } from 'idb';
 import { afterEach, describe, expect, it } from 'vitest';
 import { IndexedDbWorkspaceDriver, type IndexedDbWorkspaceDriverOptions } from './indexedDbDriver';
-import { StorageError } from '../contract/storageError';
+import type { StorageError } from '../contract/storageError';
 import type { Batch } from '../contract/types';
 
 let opened: IndexedDbWorkspaceDriver[] = [];

@@ -1,7 +1,7 @@
 // The workspace store of the page in a plain browser: one IndexedDB database with the last
 // committed snapshot of each workspace and a receipt per applied commit, under the same
 // receipt and generation rules as the host's store.
-import { openDB, type DBSchema, type IDBPDatabase, type IDBPTransaction } from 'idb';
+import { openDB, type DBSchema, type IDBPDatabase } from 'idb';
 import { applyBatch } from '../contract/applyBatch';
 import { canonicalSha256 } from '../contract/canonicalJson';
 import { validateCommitRequest } from '../contract/commitRequest';
@@ -48,7 +48,7 @@ function openLocalDatabase(name: string): Promise<LocalDatabase> {
 }
 
 /** A transaction whose completion promise never counts as an unhandled rejection. */
-function quietly<T extends IDBPTransaction<LocalStoreSchema, any, any>>(transaction: T): T {
+function quietly<T extends { done: Promise<void> }>(transaction: T): T {
   transaction.done.catch(() => undefined);
   return transaction;
 }
