@@ -12,6 +12,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   nodejs npm
   xvfb xauth dbus dbus-x11 openssl chromium fonts-noto-cjk
+  gnome-keyring libsecret-tools
 )
 
 missing=()

@@ -21,8 +21,10 @@
 #include "shell/shell.h"
 #include "shell/updater_plugin.h"
 #include "storage/workspace_open.h"
+#include "windows_api/keyring_credential_store.h"
 #include "windows_product/notification_identity.h"
 #include "windows_product/reminder_activation.h"
+#include "windows_vault/session_vault.h"
 
 namespace tessavorin::app {
 
@@ -122,12 +124,17 @@ void on_second_instance(shell::Shell& shell, const std::vector<std::string>& arg
       args, [&shell] { shell.emit(kReminderActivationEvent); }, [&shell] { shell.bring_main_to_front(); });
 }
 
+platform::PlatformHandlers desktop_platform_handlers(std::function<std::int64_t()> clock) {
+  return {std::make_shared<const windows_vault::SessionVault>(windows_api::keyring_credential_store(), std::move(clock)),
+          std::make_shared<const platform::UnavailableWindowsProduct>()};
+}
+
 CommandServices command_services(const AppState& state) {
   CommandServices services;
   services.state = &state;
   services.pool = &runtime::shared_blocking_pool();
-  services.platform_handlers = platform::unavailable_platform_handlers();
   services.clock = [] { return platform::current_unix_seconds(); };
+  services.platform_handlers = desktop_platform_handlers(services.clock);
   services.open_url = [](const std::string& url) { return shell::open_url(url); };
   services.post_to_main = [](std::function<void()> task) { shell::post_to_main(std::move(task)); };
   return services;

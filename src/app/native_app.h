@@ -2,6 +2,7 @@
 // context built on its own thread, the setup step and the single-instance hand-over.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -47,9 +48,13 @@ inline constexpr const char* kReminderActivationEvent = "tessavorin-reminder-act
 // The running instance's side of the hand-over.
 void on_second_instance(shell::Shell& shell, const std::vector<std::string>& args, const std::string& cwd);
 
-// What the commands use: the registered state, the shared blocking pool, the system opener and
-// the GTK main loop.
+// What the commands use: the registered state, the shared blocking pool, the platform
+// handlers, the system opener and the GTK main loop.
 CommandServices command_services(const AppState& state);
+
+// The platform commands' handlers on this desktop: the session vault over the user's keyring,
+// reading `clock`, and no native reminders.
+platform::PlatformHandlers desktop_platform_handlers(std::function<std::int64_t()> clock);
 
 // The application data directory: the user's data directory joined with the identifier.
 std::string application_data_directory(const config::AppConfig& config);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -16,10 +17,15 @@
 
 namespace tessavorin::contract {
 
+// Which session bus the harness's session vault reaches: by default none, so that no test
+// touches the keyring of the user who runs it; the keyring tests hand on their own bus.
+enum class SessionBus { None, Inherited };
+
 class HarnessProcess {
  public:
   // `now` fixes the commands' clock (Unix seconds); by default they read the real one.
-  explicit HarnessProcess(std::string data_dir = {}, std::optional<long long> now = std::nullopt) {
+  explicit HarnessProcess(std::string data_dir = {}, std::optional<long long> now = std::nullopt,
+                          SessionBus bus = SessionBus::None) {
     if (data_dir.empty()) {
       char pattern[] = "/tmp/tessavorin-contract-XXXXXX";
       data_dir_ = ::mkdtemp(pattern);
@@ -36,6 +42,7 @@ class HarnessProcess {
       ::dup2(from_child[1], STDOUT_FILENO);
       ::close(to_child[1]);
       ::close(from_child[0]);
+      if (bus == SessionBus::None) ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/tessavorin-no-bus", 1);
       const std::string fixed = now ? std::to_string(*now) : std::string();
       if (now) {
         ::execl(TESSAVORIN_COMMAND_HARNESS, TESSAVORIN_COMMAND_HARNESS, "--data-dir", data_dir_.c_str(), "--now",

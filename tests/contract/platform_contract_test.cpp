@@ -1,6 +1,6 @@
 // The platform commands through the dispatcher: every request of the shared table is checked
-// by the gate before any handler runs, and what passes reaches the (still unavailable)
-// session vault or reminder handler.
+// by the gate before any handler runs, and what passes reaches the session vault (here without
+// a session bus, so without a keyring) or the (still unavailable) reminder handler.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -21,6 +21,7 @@ nlohmann::json read_fixture(const char* name) {
 }
 
 // What a request that passes the gate is answered while the handlers' facilities are absent.
+// With a keyring, tests/keyring checks the session commands' answers.
 std::string answer_when_unavailable(const std::string& command) {
   if (command.starts_with("session_")) return R"({"err":{"code":"PLATFORM_OPERATION_FAILED"}})";
   if (command == "reminders_reconcile" || command == "reminders_cancel" || command == "widget_publish") {

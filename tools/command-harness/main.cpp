@@ -9,8 +9,9 @@
 //   out: {"event": NAME, "payload": P}        for each host event it raised, then {"ok": null}
 //
 // Links the program would open are not opened: each is written as {"opened": URL} before the
-// command's answer. Usage: command-harness --data-dir DIR [--now UNIX_SECONDS]
-// (--now fixes the clock the commands read, for tests of time limits).
+// command's answer. The session commands use the keyring of the session bus the harness finds
+// in its environment. Usage: command-harness --data-dir DIR [--now UNIX_SECONDS]
+// (--now fixes the clock the commands and the session vault read, for tests of time limits).
 #include <glib.h>
 #include <unistd.h>
 
@@ -70,7 +71,10 @@ class Harness {
  public:
   Harness(const tessavorin::app::AppState& state, std::optional<std::int64_t> now) {
     services_ = tessavorin::app::command_services(state);
-    if (now) services_.clock = [now] { return *now; };
+    if (now) {
+      services_.clock = [now] { return *now; };
+      services_.platform_handlers = tessavorin::app::desktop_platform_handlers(services_.clock);
+    }
     services_.open_url = [](const std::string& url) {
       write_line(nlohmann::json({{"opened", url}}).dump());
       return std::string();
