@@ -2,7 +2,7 @@
 // entries by region and date, and the load and update-check operations over the package cache.
 // Not for several threads; one object per page.
 import { DomainError } from '../errors/domainError';
-import { packageLimits, type DataPackage, type PackagePhase } from './dataPackage';
+import { exactMembers, packageLimits, type DataPackage, type PackagePhase } from './dataPackage';
 import { fetchBoundedBytes, fetchBoundedText, type FetchFunction } from './fetchBoundedText';
 import type { HolidayRegion } from './festivals';
 import type { HolidayEntry, HolidayPackageReader } from './holidayEntry';
@@ -81,10 +81,8 @@ export class HolidayDataStore extends SnapshotStore<HolidaySnapshot> implements 
       const cache = this.options.cache;
       const stored = cache === null ? undefined : await cache.read();
       if (stored === undefined) return;
-      const pair = stored as { active?: unknown; previous?: unknown } | null;
-      const members = typeof pair === 'object' && pair !== null ? Object.keys(pair).sort().join() : '';
-      if (members !== 'active,previous') throw new DomainError(HOLIDAY_DATA_INVALID, 'stored');
-      for (const candidate of [pair!.active, pair!.previous]) {
+      const pair = exactMembers(stored, ['active', 'previous'], HOLIDAY_DATA_INVALID, 'stored');
+      for (const candidate of [pair.active, pair.previous]) {
         try {
           const valid = await validateDataPackage(candidate, this.rules);
           this.adopt(valid.package, valid.content);

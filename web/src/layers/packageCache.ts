@@ -34,16 +34,16 @@ export interface PackageCache<Manifest extends PackageManifest> {
   markChecked(instant: string): Promise<void>;
 }
 
-function open(settings: PackageCacheSettings<PackageManifest>): Promise<IDBPDatabase> {
+function open(databaseName: string, blockedCode: string): Promise<IDBPDatabase> {
   return new Promise((resolve, reject) => {
     let blocked = false;
-    openDB(settings.databaseName, 1, {
+    openDB(databaseName, 1, {
       upgrade(database) {
         database.createObjectStore(packageStoreName);
       },
       blocked() {
         blocked = true;
-        reject(new DomainError(settings.blockedCode));
+        reject(new DomainError(blockedCode));
       },
       blocking(_current, _next, event) {
         (event.target as IDBDatabase).close();
@@ -56,9 +56,8 @@ function open(settings: PackageCacheSettings<PackageManifest>): Promise<IDBPData
   });
 }
 
-function memberSet(settings: PackageCacheSettings<PackageManifest>): string[] {
-  return settings.keepsCheckedAt ? ['active', 'checkedAt', 'previous'] : ['active', 'previous'];
-}
+const holidayMembers = ['active', 'previous'];
+const schoolMembers = ['active', 'checkedAt', 'previous'];
 
 function hasMembers(value: unknown, members: readonly string[]): value is JsonObject {
   if (!isJsonObject(value)) return false;
@@ -70,7 +69,7 @@ export class IndexedDbPackageCache<Manifest extends PackageManifest> implements 
   constructor(private readonly settings: PackageCacheSettings<Manifest>) {}
 
   private async withDatabase<T>(work: (database: IDBPDatabase) => Promise<T>): Promise<T> {
-    const database = await open(this.settings as unknown as PackageCacheSettings<PackageManifest>);
+    const database = await open(this.settings.databaseName, this.settings.blockedCode);
     try {
       return await work(database);
     } finally {
@@ -88,7 +87,7 @@ export class IndexedDbPackageCache<Manifest extends PackageManifest> implements 
     const firstRead = await this.read();
     let current: DataPackage<Manifest> | null = null;
     if (firstRead !== undefined) {
-      if (!hasMembers(firstRead, memberSet(settings as unknown as PackageCacheSettings<PackageManifest>))) {
+      if (!hasMembers(firstRead, settings.keepsCheckedAt ? schoolMembers : holidayMembers)) {
         throw new DomainError(settings.writeFailedCode, 'stored');
       }
       current = await this.firstValid([firstRead.active, firstRead.previous]);
@@ -122,7 +121,7 @@ export class IndexedDbPackageCache<Manifest extends PackageManifest> implements 
       transaction.done.catch(() => undefined);
       try {
         const stored: unknown = await transaction.store.get(settings.key);
-        const value = hasMembers(stored, ['active', 'checkedAt', 'previous'])
+        const value = hasMembers(stored, schoolMembers)
           ? { active: stored.active, previous: stored.previous, checkedAt: instant }
           : { active: null, previous: null, checkedAt: instant };
         await transaction.store.put(value, settings.key);
