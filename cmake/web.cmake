@@ -17,12 +17,10 @@ list(FILTER TESSAVORIN_WEB_SOURCES EXCLUDE REGEX "\\.test\\.tsx?$")
 add_custom_command(
   OUTPUT "${TESSAVORIN_WEB_DIST}/index.html"
   COMMAND ${CMAKE_COMMAND} -E env "TESSAVORIN_WEB_OUT=${TESSAVORIN_WEB_DIST}" ${NPM_EXECUTABLE} run --silent build
-  COMMAND ${NODE_EXECUTABLE} "${CMAKE_SOURCE_DIR}/scripts/third-party-notices.mjs" "${TESSAVORIN_WEB_DIR}"
-          "${TESSAVORIN_WEB_DIST}/THIRD_PARTY_NOTICES.txt"
   WORKING_DIRECTORY "${TESSAVORIN_WEB_DIR}"
   DEPENDS ${TESSAVORIN_WEB_SOURCES} "${TESSAVORIN_WEB_DIR}/index.html" "${TESSAVORIN_WEB_DIR}/package.json"
           "${TESSAVORIN_WEB_DIR}/package-lock.json" "${TESSAVORIN_WEB_DIR}/vite.config.ts"
-          "${TESSAVORIN_WEB_DIR}/tsconfig.json" "${CMAKE_SOURCE_DIR}/scripts/third-party-notices.mjs"
+          "${TESSAVORIN_WEB_DIR}/tsconfig.json"
   COMMENT "Building the page"
   VERBATIM)
 

@@ -1,11 +1,12 @@
 import { defineConfig } from 'vitest/config';
 import { layerDataPackages } from './build/layerDataPackages.ts';
+import { thirdPartyNotices } from './build/thirdPartyNotices.ts';
 
 // The page is served by the host from its embedded asset table and, in development,
 // from this server on the loopback address.
 export default defineConfig({
   base: '/',
-  plugins: [layerDataPackages()],
+  plugins: [layerDataPackages(), thirdPartyNotices()],
   server: { host: '127.0.0.1', port: 1420, strictPort: true },
   build: {
     outDir: process.env.TESSAVORIN_WEB_OUT ?? 'dist',
@@ -14,7 +15,7 @@ export default defineConfig({
     modulePreload: { polyfill: false },
   },
   test: {
-    include: ['src/**/*.test.ts', 'src/**/*.test.tsx'],
+    include: ['src/**/*.test.ts', 'src/**/*.test.tsx', 'build/**/*.test.ts'],
     environment: 'node',
     // Units are not timed: the limit only ends a hung test. Some move megabytes (10 MiB files,
     // 16 MiB batches) and take seconds on a loaded machine, so the default 5 s would fail by chance.
