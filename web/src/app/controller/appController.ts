@@ -870,6 +870,25 @@ export class AppController {
     return changes.ensureExperienceWrite(this, record);
   }
 
+  /** Restores backup copies; `baseline` is the settings the preview saw (default: the current ones). */
+  importCopies(
+    records: readonly Record[],
+    preferences?: Preferences,
+    experience?: { [namespace: string]: unknown },
+    baseline?: unknown,
+  ): Promise<void> {
+    return changes.importCopies(this, records, preferences, experience, baseline);
+  }
+
+  /** Imports a calendar file's records; `unique` is the import module's duplicate rule. */
+  importCalendar(records: readonly Record[], unique: changes.UniqueImports): Promise<void> {
+    return changes.importCalendar(this, records, unique);
+  }
+
+  copyGuest(): Promise<void> {
+    return changes.copyGuest(this);
+  }
+
   /** Posts {workspaceId} to the other pages of this origin. */
   announceChange(workspaceId: string): void {
     this.channel?.postMessage({ workspaceId });

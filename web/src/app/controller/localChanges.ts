@@ -6,7 +6,9 @@ import { validateTimeZone } from '../../time';
 import { type Record, type Schedule } from '../../record';
 import { isJsonObject } from '../../record/objectKeys';
 import { clearNativeReminders } from '../../reminders/nativeReminders';
-import { StorageError, WorkspaceRepository, type Preferences } from '../../store';
+import { readRecordRows, StorageError, utf8ByteLength, WorkspaceRepository, type Preferences } from '../../store';
+import { GUEST_WORKSPACE_ID } from '../../account/accountRegistry';
+import { assertReleasedImport } from '../../transfer/releasedImport';
 import type { ConflictResolution } from '../../store';
 import { draftCommitDriver } from '../continuity/draftCommitDriver';
 import type { EditorDraft } from '../continuity/drafts';
@@ -214,4 +216,104 @@ export async function ensureExperienceWrite(app: AppController, record: Record):
 /** Empties the native reminder plan of a workspace being left. */
 export function clearRemindersOf(workspaceId: string): Promise<void> {
   return clearNativeReminders(workspaceId).catch(() => undefined);
+}
+
+/**
+ * Restores copies of backup records (and optionally preferences and experience namespaces) in
+ * one commit, refused when a namespace changed since `baseline` (the settings the preview saw).
+ */
+export async function importCopies(
+  app: AppController,
+  records: readonly Record[],
+  preferences: Preferences | undefined,
+  experience: { [namespace: string]: unknown } | undefined,
+  baseline: unknown = app.getSnapshot().snapshot?.settings ?? null,
+): Promise<void> {
+  assertReleasedImport(records, experience);
+  const repository = app.repo;
+  const context = app.context;
+  const firstV2 = records.find((record) => record.schemaVersion === 2);
+  if (firstV2 !== undefined) {
+    await ensureExperienceWrite(app, firstV2);
+    if (!unchanged(app, repository, context)) throw casConflict();
+  }
+  const namespaces: { [namespace: string]: unknown } = {};
+  if (preferences !== undefined) namespaces.preferences = preferences;
+  for (const [name, value] of Object.entries(experience ?? {})) namespaces[name] = value;
+  const expectedNamespaces = Object.fromEntries(Object.keys(namespaces).map((name) => [name, settingsMember(baseline, name)]));
+  await local(
+    app,
+    (repo) => repo.importCopies(records, undefined, { namespaces, expectedNamespaces }),
+    translate('settingsPage.importDone_other', { count: records.length }),
+  );
+}
+
+/** Copies every record of the guest workspace into the open account workspace, once. */
+export async function copyGuest(app: AppController): Promise<void> {
+  if (app.getSnapshot().session === null || app.repo.workspaceId === GUEST_WORKSPACE_ID) throw { code: 'UNAUTHENTICATED' };
+  const guest = new WorkspaceRepository(app.driver, { workspaceId: GUEST_WORKSPACE_ID });
+  await guest.initialize(null);
+  const records = readRecordRows(await guest.load()).map((stored) => stored.content);
+  if (records.length === 0) {
+    app.notify(translate('settingsPage.copyGuestEmpty'));
+    return;
+  }
+  await importCopies(app, records, undefined, undefined, app.getSnapshot().snapshot?.settings ?? null);
+}
+
+/** Leaves out the records the workspace already holds (the calendar import's duplicate rule). */
+export type UniqueImports = (records: readonly Record[], existing: readonly Record[]) => Record[];
+
+export const CALENDAR_BATCH_RECORDS = 100;
+export const CALENDAR_BATCH_BYTES = 3_145_728;
+
+function compactSize(record: Record): number {
+  return utf8ByteLength(JSON.stringify(record));
+}
+
+/** Batches of fewer than 100 records and at most 3 MiB of compact JSON; a batch always takes its first record. */
+export function calendarImportBatches(records: readonly Record[]): Record[][] {
+  const batches: Record[][] = [];
+  let batch: Record[] = [];
+  let bytes = 0;
+  for (const record of records) {
+    const size = compactSize(record);
+    if (batch.length > 0 && (batch.length >= CALENDAR_BATCH_RECORDS || bytes + size > CALENDAR_BATCH_BYTES)) {
+      batches.push(batch);
+      batch = [];
+      bytes = 0;
+    }
+    batch.push(record);
+    bytes += size;
+  }
+  if (batch.length > 0) batches.push(batch);
+  return batches;
+}
+
+/**
+ * Imports the calendar file's records in batches, each its own commit. `unique` is the import
+ * module's duplicate rule (loaded with the import card). Any failure reloads the state and
+ * fails with "ICS_PARTIAL_IMPORT"; batches already committed stay.
+ */
+export async function importCalendar(app: AppController, records: readonly Record[], unique: UniqueImports): Promise<void> {
+  const repository = app.repo;
+  const context = app.context;
+  let imported = 0;
+  try {
+    await local(app, async (repo) => {
+      const existing = readRecordRows(await repo.load()).map((stored) => stored.content);
+      const candidates = unique(records, existing);
+      const firstV2 = candidates.find((record) => record.schemaVersion === 2);
+      if (firstV2 !== undefined) await ensureExperienceWrite(app, firstV2);
+      for (const batch of calendarImportBatches(candidates)) {
+        if (!unchanged(app, repository, context)) throw { code: 'UNAUTHENTICATED' };
+        await repo.importCopies(batch);
+        imported += batch.length;
+      }
+    });
+  } catch {
+    await app.refresh(repository, context).catch(() => undefined);
+    throw { code: 'ICS_PARTIAL_IMPORT' };
+  }
+  if (unchanged(app, repository, context)) app.notify(translate('migration.done_other', { count: imported }));
 }
