@@ -9,6 +9,7 @@ packages=(
   libgtk-3-dev libwebkit2gtk-4.1-dev libx11-dev
   libsqlite3-dev sqlite3 nlohmann-json3-dev libsodium-dev libbrotli-dev brotli
   libicu-dev libexpat1-dev libsecret-1-dev libcurl4-openssl-dev
+  libmicrohttpd-dev libpq-dev postgresql
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   nodejs npm
   xvfb xauth dbus dbus-x11 openssl chromium fonts-noto-cjk
