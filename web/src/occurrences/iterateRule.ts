@@ -26,6 +26,21 @@ const LAST_YEAR = 9999;
 
 const shapes = new WeakMap<ParsedRule, RuleShape>();
 
+/**
+ * Offset tables by zone, shared by every iteration: zone rules do not change while the page
+ * runs, and learning a zone's changes is the costly part of turning local times into instants.
+ */
+const offsetTables = new Map<string, ZoneOffsetTable>();
+
+export function zoneOffsetTable(zone: string): ZoneOffsetTable {
+  let table = offsetTables.get(zone);
+  if (table === undefined) {
+    table = new ZoneOffsetTable(zone);
+    offsetTables.set(zone, table);
+  }
+  return table;
+}
+
 function shapeOf(rule: ParsedRule): RuleShape {
   let shape = shapes.get(rule);
   if (shape === undefined) {
@@ -51,7 +66,7 @@ function seriesClock(schedule: SeriesSchedule): SeriesClock {
   }
   const ownStart = epochSecondsOfInstantText(schedule.start);
   const utc = UTC_ZONES.has(schedule.timeZone);
-  const offsets = utc ? null : new ZoneOffsetTable(schedule.timeZone);
+  const offsets = utc ? null : zoneOffsetTable(schedule.timeZone);
   const local = ownStart + (offsets === null ? 0 : offsets.offsetAt(ownStart));
   const firstDay = Math.floor(local / SECONDS_PER_DAY);
   return { firstDay, timeOfDay: local - firstDay * SECONDS_PER_DAY, ownStart, offsets };

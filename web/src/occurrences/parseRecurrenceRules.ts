@@ -1,8 +1,8 @@
 import ICAL from 'ical.js';
 import { DomainError } from '../errors/domainError';
-import { localDateOfInstantText } from '../time/zonedTime';
+import { dateTextOfDayNumber, epochSecondsOfInstantText, SECONDS_PER_DAY } from '../time/civil';
 import { createIterationBudget } from './iterationBudget';
-import { iterateRule } from './iterateRule';
+import { iterateRule, zoneOffsetTable } from './iterateRule';
 import { occurrenceStartKey, seriesStart } from './originalStart';
 import { readRecurrenceLine, type RecurrenceLine } from './recurrenceLine';
 import { recurrenceLimits } from './recurrenceLimits';
@@ -17,7 +17,9 @@ function refuse(field: string): never {
 
 /** The series' first local date: the all-day start, or the timed start's date in the series zone. */
 export function seriesFirstLocalDate(schedule: SeriesSchedule): string {
-  return schedule.kind === 'allDay' ? schedule.startDate : localDateOfInstantText(schedule.start, schedule.timeZone);
+  if (schedule.kind === 'allDay') return schedule.startDate;
+  const start = epochSecondsOfInstantText(schedule.start);
+  return dateTextOfDayNumber(Math.floor((start + zoneOffsetTable(schedule.timeZone).offsetAt(start)) / SECONDS_PER_DAY));
 }
 
 function readUntil(text: string | undefined, schedule: SeriesSchedule): string | null {
