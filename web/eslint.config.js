@@ -3,6 +3,20 @@ import reactHooks from 'eslint-plugin-react-hooks';
 import globals from 'globals';
 import tseslint from 'typescript-eslint';
 
+// Every page module opens with a comment that says what it is.
+const openingComment = {
+  meta: { type: 'suggestion', schema: [], messages: { missing: 'Open the module with a comment that says what it is.' } },
+  create(context) {
+    return {
+      Program(program) {
+        const first = context.sourceCode.getAllComments()[0];
+        const firstToken = context.sourceCode.getFirstToken(program);
+        if (!first || (firstToken && firstToken.range[0] < first.range[0])) context.report({ node: program, messageId: 'missing' });
+      },
+    };
+  },
+};
+
 // The rules the page code follows: the recommended JavaScript and TypeScript sets, the hook
 // rules, named exports only, strict equality and type-only imports marked as such.
 export default tseslint.config(
@@ -25,6 +39,12 @@ export default tseslint.config(
       ],
       '@typescript-eslint/consistent-type-imports': ['error', { fixStyle: 'inline-type-imports', disallowTypeAnnotations: false }],
     },
+  },
+  {
+    files: ['src/**/*.{ts,tsx}'],
+    ignores: ['src/**/*.test.{ts,tsx}'],
+    plugins: { local: { rules: { 'opening-comment': openingComment } } },
+    rules: { 'local/opening-comment': 'error' },
   },
   {
     // Tests may read stored values untyped.

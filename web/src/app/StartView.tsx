@@ -1,3 +1,4 @@
+// The start view: what the window shows until the application frame and its screens exist.
 import { useEffect } from 'react';
 import { translate } from '../messages';
 import type { AppController } from './controller/appController';

@@ -1,3 +1,4 @@
+// Whether the page runs inside the host's window or in a plain browser.
 import { isInShell } from '../shell/core';
 
 /** True when the page runs inside the host's window; fixed for the page's lifetime. */

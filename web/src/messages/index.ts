@@ -1,3 +1,4 @@
+// The message catalogue and the formatting of dates, times and errors for the screens.
 export { localeConfig, resolveUiLocale, type UiLocale } from './localeConfig';
 export {
   createMessageCatalogue,

@@ -1,7 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import { resolveLocalDateTime } from '../time';
+import { addDays, resolveLocalDateTime } from '../time';
 import { type Record } from '../record';
-import { addDays } from '../time';
 import { occurrencesByDay, occurrencesInRange, type DayBucket } from './dayLists';
 import { allDay, onDate, testRecord, timed } from './testDayRecords';
 

@@ -1,11 +1,11 @@
 // Occurrences of records sorted into ordered lists: over a range of days, and per day for
 // the calendars, where a day that cannot be computed costs only that day.
 
-import { expandOccurrences, type Occurrence } from './';
-import { startOfLocalDay } from '../time';
+import { expandOccurrences } from './occurrences';
+import type { Occurrence } from './occurrenceRange';
+import { addDays, startOfLocalDay } from '../time';
 import { type Record } from '../record';
 import { compareStartKeys, compareText, startKey, type ItemStart, type StartKey } from './agendaOrder';
-import { addDays } from '../time';
 import type { FormatPreferences } from '../messages/formatPreferences';
 import { recordSpan } from './recordSpan';
 

@@ -1,8 +1,7 @@
 // The Google events of one calendar date, from the sync service's inbound answer.
 
-import { startOfLocalDay } from '../time';
+import { addDays, startOfLocalDay } from '../time';
 import { sortByStart, compareText, type ItemStart } from './agendaOrder';
-import { addDays } from '../time';
 import { epochMillisecondsOfInstant } from '../time/instantMilliseconds';
 
 export type GoogleEventSchedule =

@@ -1,3 +1,5 @@
+// Occurrences: series expansion, recurrence rules, series edits, and the day lists, agenda
+// order and grids the calendars show.
 export { expandOccurrences } from './occurrences';
 export { DEFAULT_OCCURRENCE_LIMIT, MAX_OCCURRENCE_LIMIT } from './occurrenceRange';
 export type { Occurrence, OccurrenceQuery } from './occurrenceRange';

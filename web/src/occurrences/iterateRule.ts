@@ -1,3 +1,4 @@
+// The starts one RRULE gives, walked period by period within an iteration budget.
 import {
   civilFromDayNumber,
   dateTextOfDayNumber,

@@ -1,3 +1,4 @@
+// The work budget that bounds every series expansion.
 import { DomainError } from '../errors/domainError';
 import { recurrenceLimits } from './recurrenceLimits';
 

@@ -1,3 +1,4 @@
+// The range of days an expansion is asked for, and the occurrences it answers.
 import { isIntegerInRange } from '../record/checks';
 import { dayNumberOfDateText } from '../time/civil';
 import { validateDate } from '../time/date';

@@ -1,3 +1,4 @@
+// Expansion of version 1 and 2 records into their occurrences within a range of days.
 import {
   dateTextOfDayNumber,
   dayNumberOfDateText,

@@ -1,3 +1,4 @@
+// Expansion of version 3 records: rule, dates and exceptions into occurrences within a range.
 import { DomainError } from '../errors/domainError';
 import { occurrenceKey } from '../record/occurrenceKey';
 import type { Schedule } from '../record/recordTypes';

@@ -1,3 +1,4 @@
+// The original start of an occurrence: its key text and its date or instant.
 import type { OriginalStart, SeriesSchedule } from './recurrenceTypes';
 
 /** "date:" and the date, or "instant:" and the canonical instant. */

@@ -1,3 +1,4 @@
+// Reading a recurrence set's RRULE, RDATE and EXDATE lines for its series.
 import ICAL from 'ical.js';
 import { DomainError } from '../errors/domainError';
 import { dateTextOfDayNumber, epochSecondsOfInstantText, SECONDS_PER_DAY } from '../time/civil';

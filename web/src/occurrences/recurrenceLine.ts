@@ -1,3 +1,4 @@
+// The line grammar of one recurrence line: property, parameters and value.
 import { DomainError } from '../errors/domainError';
 import { recurrenceLimits } from './recurrenceLimits';
 import type { RecurrenceParameters } from './recurrenceTypes';

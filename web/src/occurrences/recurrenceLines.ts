@@ -1,3 +1,4 @@
+// The RFC 5545 lines of a simple recurrence, for export and for version 3 records.
 import { Temporal } from 'temporal-polyfill';
 import { epochSecondsOfInstantText, instantText } from '../time/civil';
 import { addDays } from '../time/dateArithmetic';

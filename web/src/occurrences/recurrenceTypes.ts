@@ -1,3 +1,4 @@
+// Shapes of recurrence sets as read: series schedules, original starts, parsed rules.
 import type { AllDaySchedule, TimedSchedule } from '../record/recordTypes';
 
 /** The schedule of a series that can recur. */

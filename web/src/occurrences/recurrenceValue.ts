@@ -1,3 +1,4 @@
+// The date and date-time values of RDATE, EXDATE and UNTIL.
 import { validateDate } from '../time/date';
 import { DomainError } from '../errors/domainError';
 import { validateInstant } from '../time/instant';

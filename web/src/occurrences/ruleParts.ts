@@ -1,3 +1,4 @@
+// The parts of an RRULE value, split and checked.
 import { DomainError } from '../errors/domainError';
 
 export type RuleFrequency = 'DAILY' | 'WEEKLY' | 'MONTHLY' | 'YEARLY';

@@ -1,3 +1,4 @@
+// The walk over the candidate dates of a simple series, within a fixed iteration budget.
 import { civilFromDayNumber, daysInMonth, dayNumber, dayNumberOfDateText, LAST_DAY_NUMBER } from '../time/civil';
 import { DomainError } from '../errors/domainError';
 import type { OccurrenceRange } from './occurrenceRange';

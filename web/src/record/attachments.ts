@@ -1,3 +1,4 @@
+// Attachments of a record: references to files, never their contents.
 import { isIntegerInRange, isOneOf } from './checks';
 import { DomainError } from '../errors/domainError';
 import { assertDistinctIds, readEntries } from './entryList';

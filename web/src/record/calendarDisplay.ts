@@ -1,3 +1,4 @@
+// The switches of the calendar layers, read from the stored settings.
 import { DomainError } from '../errors/domainError';
 import { isJsonObject, type JsonObject } from './objectKeys';
 

@@ -1,7 +1,6 @@
-import { DomainError } from '../errors/domainError';
-
 // Lists of checked entries inside a record: a list of at most so many entries, each
 // reported under the list's path and its zero-based index, often with distinct ids.
+import { DomainError } from '../errors/domainError';
 
 /** A list of at most `max` entries (else INVALID_INPUT `path`), each read under `path.<index>`. */
 export function readEntries<T>(value: unknown, max: number, path: string, readEntry: (entry: unknown, path: string) => T): T[] {

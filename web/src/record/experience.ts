@@ -1,3 +1,4 @@
+// The experience data of a version 2 record and its check.
 import { validateAttachments } from './attachments';
 import { DomainError } from '../errors/domainError';
 import type { Experience } from './experienceTypes';

@@ -1,3 +1,5 @@
+// Shapes of a version 2 record's experience data: reminders, related records, planning,
+// travel, lunar milestone and attachments.
 import type { ReminderChannel } from './reminderChannel';
 
 export type AmbiguousTimeChoice = 'earlier' | 'later';

@@ -1,3 +1,4 @@
+// The record: model, validation, experience data and search.
 export { assertObjectKeys } from './objectKeys';
 export { validateUuid } from './uuid';
 export { validateSchedule } from './schedule';

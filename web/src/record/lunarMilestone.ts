@@ -1,3 +1,4 @@
+// Milestones on a day of the Chinese lunar calendar.
 import { isIntegerInRange, isOneOf } from './checks';
 import { DomainError } from '../errors/domainError';
 import type { LunarMilestone } from './experienceTypes';

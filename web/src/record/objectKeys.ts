@@ -1,3 +1,4 @@
+// The object rule shared by every validator: plain JSON objects with known members only.
 import { DomainError } from '../errors/domainError';
 
 export type JsonObject = { [member: string]: unknown };

@@ -1,3 +1,4 @@
+// Occurrence keys: a record id and the anchor of one of its occurrences.
 import { originalStartAnchor } from '../occurrences/originalStart';
 import type { OriginalStart } from '../occurrences/recurrenceTypes';
 import { DomainError } from '../errors/domainError';

@@ -1,3 +1,4 @@
+// Planning figures of a record: effort, energy, buffers.
 import { isIntegerInRange, isOneOf } from './checks';
 import { validateDate } from '../time/date';
 import { DomainError } from '../errors/domainError';

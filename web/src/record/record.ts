@@ -1,3 +1,4 @@
+// Records of version 1 and 2: validation into the normal form, and new records.
 import { isBoolean, isIntegerInRange, isOneOf } from './checks';
 import { DomainError } from '../errors/domainError';
 import { emptyExperience, validateExperience } from './experience';

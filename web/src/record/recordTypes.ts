@@ -1,3 +1,4 @@
+// Shapes of the record: kinds, schedules, recurrence and the members of each version.
 import type { Experience } from './experienceTypes';
 import type { ReminderChannel } from './reminderChannel';
 

@@ -1,3 +1,5 @@
+// Version 3 records: validation with recurrence sets and exceptions, and the upgrade from
+// versions 1 and 2.
 import { createIterationBudget } from '../occurrences/iterationBudget';
 import { iterateRule } from '../occurrences/iterateRule';
 import { occurrenceStartKey, seriesStart } from '../occurrences/originalStart';

@@ -1,3 +1,4 @@
+// Shapes of version 3 records: recurrence sets, exceptions and their occurrences.
 import type { OriginalStart } from '../occurrences/recurrenceTypes';
 import type { AllDaySchedule, RecordV2, Schedule, TimedSchedule } from './recordTypes';
 

@@ -1,3 +1,4 @@
+// The simple recurrence of version 1 and 2 records and its check.
 import { isIntegerInRange, isOneOf } from './checks';
 import { validateDate } from '../time/date';
 import { DomainError } from '../errors/domainError';

@@ -1,3 +1,4 @@
+// Exceptions of a version 3 series: cancelled and modified occurrences, and their checks.
 import type { OriginalStart, SeriesSchedule } from '../occurrences/recurrenceTypes';
 import { sameZone } from '../time/zoneIdentity';
 import { validateDate } from '../time/date';

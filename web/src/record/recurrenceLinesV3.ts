@@ -1,3 +1,4 @@
+// The export lines of a version 3 record's recurrence.
 import { occurrenceStartKey } from '../occurrences/originalStart';
 import { foldAdjustment, timedLineMembers } from '../occurrences/recurrenceLines';
 import type { RecurrenceLines } from '../occurrences/recurrenceTypes';

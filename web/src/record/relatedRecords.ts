@@ -1,3 +1,4 @@
+// Links from a record to related records and occurrences.
 import { isOneOf } from './checks';
 import { DomainError } from '../errors/domainError';
 import { readEntries } from './entryList';

@@ -1,3 +1,4 @@
+// Reminder rules of a version 2 record: relative and scheduled, with their checks.
 import { isIntegerInRange, isOneOf, MAX_SAFE_COUNTER } from './checks';
 import { dateTextOfDayNumber, dayNumberOfDateText, epochSecondsOfInstantText } from '../time/civil';
 import { validateDate } from '../time/date';

@@ -1,3 +1,4 @@
+// Schedules of a record (none, date, all-day, timed) and their check.
 import { dayNumberOfDateText } from '../time/civil';
 import { validateDate } from '../time/date';
 import { DomainError } from '../errors/domainError';

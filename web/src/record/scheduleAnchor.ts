@@ -1,3 +1,4 @@
+// Where a schedule starts: its first local date and the anchor of its occurrence keys.
 import { DomainError } from '../errors/domainError';
 import type { Schedule } from './recordTypes';
 import { seriesFirstDate } from './recurrence';

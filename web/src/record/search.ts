@@ -1,3 +1,4 @@
+// Search over loaded records: filters and terms.
 import { instantOrderKey } from '../time/instantOrder';
 import type { Record, RecordKind, RecordStatus } from './recordTypes';
 import { foldSearchText } from './searchText';

@@ -1,3 +1,4 @@
+// Text folding for search.
 const COMBINING_MARKS = /\p{M}/gu;
 const PLAIN_ASCII = /^[\x00-\x7f]*$/;
 

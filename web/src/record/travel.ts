@@ -1,3 +1,4 @@
+// Travel details of a timed event: places, zones and a checklist.
 import { isBoolean } from './checks';
 import { DomainError } from '../errors/domainError';
 import { assertDistinctIds, readEntries } from './entryList';

@@ -1,3 +1,4 @@
+// Record ids: UUID text.
 import { DomainError } from '../errors/domainError';
 
 const UUID_PATTERN = /^[0-9a-f]{8}-[0-9a-f]{4}-[1-8][0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/i;

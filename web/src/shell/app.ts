@@ -1,3 +1,4 @@
+// The host's program information.
 import { invoke } from './core';
 
 /** The installed program's version. */

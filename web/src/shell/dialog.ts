@@ -1,3 +1,4 @@
+// The host's file and message dialogs.
 import { invoke } from './core';
 
 export interface DialogFilter {

@@ -1,3 +1,4 @@
+// Host events the page listens to.
 import { invoke, requireShell, type ShellEvent } from './core';
 
 export type UnlistenFn = () => Promise<void>;

@@ -1,3 +1,4 @@
+// Reading and writing files a host dialog returned.
 import { invoke } from './core';
 
 // Bytes cross the command channel as standard Base64 text.

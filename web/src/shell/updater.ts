@@ -1,3 +1,4 @@
+// In-app updates through the host: check, download with a verified signature, install.
 import { invoke } from './core';
 import { listen } from './event';
 

@@ -1,3 +1,5 @@
+// The workspace store: its contract with the host, its drivers, and the repository with the
+// sync operations.
 export { StorageError, storageErrorCodes, type StorageErrorCode } from './contract/storageError';
 export { storageLimits, utf8ByteLength } from './contract/limits';
 export { canonicalJson, canonicalSha256 } from './contract/canonicalJson';

@@ -1,3 +1,4 @@
+// Calendar dates in the fixed YYYY-MM-DD form.
 import { daysInMonth } from './civil';
 import { DomainError } from '../errors/domainError';
 

@@ -1,3 +1,4 @@
+// Day arithmetic and weekdays of calendar dates.
 import { dateTextOfDayNumber, dayNumberOfDateText, isoDayOfWeek, isStorableDayNumber } from './civil';
 import { validateDate } from './date';
 import { DomainError } from '../errors/domainError';

@@ -1,3 +1,4 @@
+// Time: calendar dates, instants, zones and local date-times.
 export { isDateText, validateDate } from './date';
 export { addDays, isoWeekday } from './dateArithmetic';
 export { validateInstant } from './instant';

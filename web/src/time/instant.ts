@@ -1,3 +1,4 @@
+// Instants: RFC 3339 text read into canonical UTC.
 import { dayNumber, instantText, isStorableEpochSeconds, SECONDS_PER_DAY } from './civil';
 import { validateDate } from './date';
 import { DomainError } from '../errors/domainError';

@@ -1,3 +1,4 @@
+// Epoch milliseconds of canonical instants.
 import { Temporal } from 'temporal-polyfill';
 
 /** Epoch milliseconds of an instant text that passed the instant rule. */

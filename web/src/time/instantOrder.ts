@@ -1,3 +1,4 @@
+// The order of instant texts.
 import { validateInstant } from './instant';
 
 const CANONICAL_INSTANT = /^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}(?:\.(\d{1,9}))?Z$/;

@@ -1,3 +1,4 @@
+// Local date-times in a zone: reading them and finding their instants.
 import { Temporal } from 'temporal-polyfill';
 import { daysInMonth, instantText, isStorableEpochSeconds } from './civil';
 import { DomainError } from '../errors/domainError';

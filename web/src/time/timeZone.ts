@@ -1,3 +1,4 @@
+// Zone names: the IANA zones the platform knows.
 import { Temporal } from 'temporal-polyfill';
 import { DomainError } from '../errors/domainError';
 

@@ -1,8 +1,7 @@
-import { ZONE_IDS, ZONE_LINKS } from './zoneAliases';
-
 // Zone identity by the embedded release's names, not by the engine's: JavaScriptCore keeps
 // "PRC" and "Asia/Chongqing" as written while V8 canonicalises them, so asking the engine
 // would give different answers in the window and in the tests.
+import { ZONE_IDS, ZONE_LINKS } from './zoneAliases';
 
 let canonicalByName: Map<string, string> | null = null;
 

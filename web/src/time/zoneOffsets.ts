@@ -1,3 +1,4 @@
+// A zone's UTC offsets, learned on demand for one expansion.
 import { Temporal } from 'temporal-polyfill';
 import { SECONDS_PER_DAY } from './civil';
 

@@ -1,7 +1,6 @@
+// Zone readings of single instants and days, for zones that already passed the zone rule.
 import { Temporal } from 'temporal-polyfill';
 import { dateText, epochSecondsOfInstantText } from './civil';
-
-// Zone readings of single instants and days, for zones that already passed the zone rule.
 
 /** The calendar date the zone's clocks show at the instant. */
 export function localDateOfInstant(epochSeconds: number, zone: string): string {

@@ -1,8 +1,7 @@
+// The time core's calendar arithmetic, in the shapes the capture needs: nothing
+// beyond the years 0001 to 9999 is a date.
 import { addDays, isDateText } from '../../time';
 import { DomainError } from '../../errors/domainError';
-
-// The record core's calendar arithmetic, in the shapes the capture needs: nothing
-// beyond the years 0001 to 9999 is a date.
 
 /** The date a number of days after (or before) another, or null beyond the years 0001 to 9999. */
 export function shiftDays(date: string, days: number): string | null {

@@ -1,3 +1,4 @@
+// Catalogue keys of the quick-capture issues.
 import type { CaptureIssue } from './captureTypes';
 
 /** The catalogue key of an issue's text. */

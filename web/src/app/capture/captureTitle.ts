@@ -1,3 +1,4 @@
+// The title quick capture proposes for a text.
 import type { CaptureIssue, CaptureSpan } from './captureTypes';
 import { cutOut } from './textRanges';
 

@@ -1,3 +1,4 @@
+// Chinese and ASCII number words as quick capture reads them.
 const DIGIT_RUN = /^[0-9]+$/;
 const SINGLE_DIGITS = '零一二三四五六七八九';
 /** Digits allowed around "十": 一 to 九 only. */

@@ -1,3 +1,4 @@
+// The checks quick capture runs after scanning a text.
 import { DomainError } from '../../errors/domainError';
 import { localDateTimeCandidates } from '../../time';
 import type { CaptureIssue } from './captureTypes';

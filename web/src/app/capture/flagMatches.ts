@@ -1,3 +1,4 @@
+// Turning pattern matches into uncertain spans and capture issues.
 import type { CaptureIssue, CaptureSpan, ScanFindings } from './captureTypes';
 
 /** Every match of a global pattern becomes an uncertain span and raises the issue. */

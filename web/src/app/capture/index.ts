@@ -1,3 +1,4 @@
+// Quick capture: a Chinese sentence or pasted e-mail read into a candidate record.
 export { parseQuickCapture, MAX_CAPTURE_LENGTH, CAPTURE_INPUT_ERROR } from './parseQuickCapture';
 export { parseChineseNumber } from './chineseNumber';
 export { captureIssueKey } from './captureIssueKey';

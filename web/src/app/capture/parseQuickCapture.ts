@@ -1,3 +1,4 @@
+// Quick capture's entry point: scans a text and assembles the candidate record and its issues.
 import { DomainError } from '../../errors/domainError';
 import { localDateOfInstantText, validateInstant, validateTimeZone } from '../../time';
 import type { CaptureIssue, CaptureSpan, QuickCaptureOptions, QuickCaptureResult } from './captureTypes';

@@ -1,3 +1,4 @@
+// The date expressions of a capture text, relative to today.
 import type { CaptureIssue, CaptureSpan } from './captureTypes';
 import { isoWeekday } from '../../time';
 import { realDate, shiftDays } from './calendarDay';

@@ -1,3 +1,4 @@
+// Time-like remains of a capture text that no scanner understood.
 import type { ScanFindings } from './captureTypes';
 import { flagMatches } from './flagMatches';
 import { PERIOD_WORD_ALTERNATIVES } from './vocabulary';

@@ -1,3 +1,4 @@
+// The reminder phrase of a capture text (提前…提醒).
 import type { CaptureSpan, ScanFindings } from './captureTypes';
 import { parseChineseNumber } from './chineseNumber';
 

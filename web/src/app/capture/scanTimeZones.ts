@@ -1,3 +1,4 @@
+// Zone names and offsets in a capture text, which quick capture does not read.
 import type { ScanFindings } from './captureTypes';
 import { flagMatches } from './flagMatches';
 

@@ -1,3 +1,4 @@
+// The clock times of a capture text.
 import type { CaptureIssue, CaptureSpan } from './captureTypes';
 import { parseChineseNumber } from './chineseNumber';
 import { ANY_DIGIT, isPeriodWord, PERIOD_WORD_ALTERNATIVES, type PeriodWord } from './vocabulary';

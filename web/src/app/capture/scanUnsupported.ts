@@ -1,3 +1,4 @@
+// Date forms and vague or recurring expressions quick capture declines to read.
 import type { ScanFindings } from './captureTypes';
 import { flagMatches } from './flagMatches';
 

@@ -1,3 +1,4 @@
+// Blanking out and cutting out ranges of a text.
 interface Range {
   readonly start: number;
   readonly end: number;

@@ -1,3 +1,4 @@
+// Storage ids: the names of workspaces and rows.
 import { StorageError } from './storageError';
 
 const storageIdPattern = /^[A-Za-z0-9_.:-]{1,160}$/;

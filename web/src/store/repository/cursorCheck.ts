@@ -1,3 +1,4 @@
+// The sync cursor a received change carries, checked against the stored one.
 import { compareCursors, validateCursor } from '../../account/syncCursor';
 import { DomainError } from '../../errors/domainError';
 import type { WorkspaceSnapshot } from '../contract/types';

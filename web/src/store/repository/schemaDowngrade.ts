@@ -1,3 +1,4 @@
+// The refusal to replace a record by one of an older schema version.
 import { DomainError } from '../../errors/domainError';
 
 /**
