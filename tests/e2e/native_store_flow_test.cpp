@@ -100,5 +100,25 @@ TEST_F(NativeStoreFlow, HostRefusalsArriveAsStorageErrors) {
             R"(["INVALID_INPUT","INVALID_INPUT","SCHEMA_UNSUPPORTED"])");
 }
 
+TEST_F(NativeStoreFlow, ControllerStartsAndSavesThroughTheHost) {
+  EXPECT_EQ(harness_->evaluate(R"(
+    const app = new window.harness.controller.AppController();
+    await app.start();
+    const started = app.getSnapshot();
+    await app.save({
+      schemaVersion: 1, id: '3f2504e0-4f89-41d3-9a0c-0305e82c3301', kind: 'note', title: '窗口里写的', body: '',
+      status: 'active', priority: 'normal', tags: [], links: [], schedule: { kind: 'none' }, recurrence: null,
+      location: '', google: { enabled: false, includeBody: false, includeLocation: false }, reminderMinutes: null,
+      reminderChannel: 'local', deletedAt: null, createdAt: '2026-05-01T08:00:00.000Z', updatedAt: '2026-05-01T08:00:00.000Z',
+    }, null);
+    await app.reminderChain;
+    const saved = app.getSnapshot();
+    const stored = await window.harness.bridge.rawWorkspaceDriver.load('guest');
+    return [started.loading, started.fatal, started.capabilities.platform, started.snapshot.workspaceId,
+            saved.records[0].title, saved.toast.text, saved.reminderError, stored.records.length];
+  )"),
+            R"([false,null,"windows","guest","窗口里写的","已保存到本机",null,1])");
+}
+
 }  // namespace
 }  // namespace tessavorin::shell::testing
