@@ -1,0 +1,177 @@
+// Sign-in and renewal against the running service over HTTPS on loopback: throughput and
+// latency percentiles at 1, 50 and 200 concurrent clients, each client on its own kept-alive
+// connection. Run through bench/run-sync.sh, which supplies the backend and certificates in
+// the environment of the service's flow tests.
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "runtime/blocking_pool.h"
+#include "sync_service/http_server.h"
+#include "sync_service/secrets.h"
+#include "sync_service/service_config.h"
+#include "sync_service/sync_service.h"
+
+namespace {
+
+using namespace tessavorin::sync_service;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kAccounts = 200;
+constexpr auto kRunTime = std::chrono::seconds(4);
+constexpr const char* kPassword = "benchmark password 1";
+
+std::string env(const char* name) {
+  const char* value = std::getenv(name);
+  if (!value) {
+    std::fprintf(stderr, "%s is not set: run through bench/run-sync.sh\n", name);
+    std::exit(1);
+  }
+  return value;
+}
+
+size_t keep_body(char* data, size_t size, size_t count, void* target) {
+  static_cast<std::string*>(target)->append(data, size * count);
+  return size * count;
+}
+
+struct Client {
+  CURL* curl = curl_easy_init();
+  std::string body;
+  curl_slist* headers = nullptr;
+  ~Client() {
+    curl_slist_free_all(headers);
+    curl_easy_cleanup(curl);
+  }
+  long post(const std::string& url, const std::string& payload, const std::string& token) {
+    body.clear();
+    curl_slist_free_all(headers);
+    headers = curl_slist_append(nullptr, "Content-Type: application/json");
+    if (!token.empty()) headers = curl_slist_append(headers, ("Authorization: Bearer " + token).c_str());
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_CAINFO, env("TESSAVORIN_SYNC_TEST_CA").c_str());
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, payload.c_str());
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, keep_body);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 600L);  // queued sign-ins wait for a hashing slot
+    long status = 0;
+    if (curl_easy_perform(curl) == CURLE_OK) curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    return status;
+  }
+};
+
+std::string email_of(int index) { return "bench" + std::to_string(index) + "@example.com"; }
+
+struct Outcome {
+  double per_second = 0;
+  double p50_ms = 0;
+  double p99_ms = 0;
+  long failures = 0;
+};
+
+// Runs `clients` threads for kRunTime; each calls `operation(client, thread, round)`.
+template <class Operation>
+Outcome measure(int clients, Operation operation) {
+  std::vector<std::vector<double>> latencies(static_cast<std::size_t>(clients));
+  std::atomic<long> failures{0};
+  const auto start = Clock::now();
+  const auto end = start + kRunTime;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < clients; ++t) {
+    threads.emplace_back([&, t] {
+      Client client;
+      for (int round = 0; Clock::now() < end; ++round) {
+        const auto before = Clock::now();
+        if (!operation(client, t, round)) ++failures;
+        latencies[static_cast<std::size_t>(t)].push_back(
+            std::chrono::duration<double, std::milli>(Clock::now() - before).count());
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  std::vector<double> all;
+  for (const auto& list : latencies) all.insert(all.end(), list.begin(), list.end());
+  std::sort(all.begin(), all.end());
+  Outcome outcome;
+  outcome.failures = failures;
+  if (all.empty()) return outcome;
+  outcome.per_second = static_cast<double>(all.size()) / seconds;
+  outcome.p50_ms = all[all.size() / 2];
+  outcome.p99_ms = all[std::min(all.size() - 1, all.size() * 99 / 100)];
+  return outcome;
+}
+
+}  // namespace
+
+int main() {
+  curl_global_init(CURL_GLOBAL_DEFAULT);
+  const std::string database = env("TESSAVORIN_SYNC_TEST_DATABASE");
+  const std::string backend = database.starts_with("postgresql:") ? "postgresql" : "sqlite";
+  auto config = read_service_config({"serve", "--database", database, "--https", "127.0.0.1:0", "--certificate",
+                                     env("TESSAVORIN_SYNC_TEST_CERT"), "--key", env("TESSAVORIN_SYNC_TEST_KEY"),
+                                     "--development", "--no-rate-limits", "--quiet"});
+  if (!config) return std::fprintf(stderr, "%s\n", config.error().c_str()), 1;
+  config->https->per_address_limit = 1000;
+  auto service = SyncService::open(*config);
+  if (!service) return std::fprintf(stderr, "%s\n", service.error().c_str()), 1;
+  tessavorin::runtime::BlockingPool pool(64);
+  auto server = HttpServer::start(*config->https, **service, pool, false);
+  if (!server) return std::fprintf(stderr, "%s\n", server.error().c_str()), 1;
+  const std::string base = "https://localhost:" + std::to_string((*server)->port());
+
+  // Accounts straight into the database, all with one hash: the benchmark measures sign-in.
+  PasswordHasher hasher;
+  const std::string hash = *hasher.hash(kPassword);
+  auto seeded = with_transaction<bool>((*service)->database(), [&](Connection& c) -> DbResult<bool> {
+    for (int i = 0; i < kAccounts; ++i) {
+      auto inserted = c.query("INSERT INTO accounts (id, email, password_hash, created_at) VALUES (?, ?, ?, 0)",
+                              {random_uuid(), email_of(i), hash});
+      if (!inserted) return tessavorin::base::unexpected(inserted.error());
+    }
+    return true;
+  });
+  if (!seeded) return std::fprintf(stderr, "seeding failed: %s\n", seeded.error().message.c_str()), 1;
+
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  const unsigned hashing = std::min<unsigned>(cores, PasswordHasher::kMaxConcurrentHashes);
+  std::printf("%-10s %-6s %7s %10s %14s %9s %9s %8s\n", "backend", "op", "clients", "req/s", "req/s/hasher",
+              "p50 ms", "p99 ms", "failed");
+  for (const int clients : {1, 50, 200}) {
+    const auto login = measure(clients, [&](Client& client, int thread, int round) {
+      const nlohmann::json body = {{"email", email_of((thread * 7919 + round) % kAccounts)}, {"password", kPassword}};
+      return client.post(base + "/v1/auth/login", body.dump(), "") == 200;
+    });
+    std::printf("%-10s %-6s %7d %10.1f %14.1f %9.2f %9.2f %8ld\n", backend.c_str(), "login", clients, login.per_second,
+                login.per_second / hashing, login.p50_ms, login.p99_ms, login.failures);
+    std::vector<std::string> tokens(static_cast<std::size_t>(clients));
+    for (int t = 0; t < clients; ++t) {
+      Client client;
+      const nlohmann::json body = {{"email", email_of(t % kAccounts)}, {"password", kPassword}};
+      if (client.post(base + "/v1/auth/login", body.dump(), "") == 200) {
+        tokens[static_cast<std::size_t>(t)] = nlohmann::json::parse(client.body).value("token", "");
+      }
+    }
+    const auto renew = measure(clients, [&](Client& client, int thread, int) {
+      return client.post(base + "/v1/auth/renew", "{}", tokens[static_cast<std::size_t>(thread)]) == 200;
+    });
+    std::printf("%-10s %-6s %7d %10.1f %14s %9.2f %9.2f %8ld\n", backend.c_str(), "renew", clients, renew.per_second,
+                "", renew.p50_ms, renew.p99_ms, renew.failures);
+  }
+  std::printf("(%u cores; at most %u password hashes at once)\n", cores, hashing);
+  std::fflush(stdout);
+  server->reset();
+  curl_global_cleanup();
+  return 0;
+}
