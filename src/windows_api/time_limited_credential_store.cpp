@@ -54,7 +54,12 @@ CredentialResult<T> run_limited(TimeLimitedCredentialStore::Worker& worker, std:
       std::lock_guard guard(call->lock);
       if (call->abandoned) return;
     }
-    auto answer = operation(*inner);
+    CredentialResult<T> answer = base::unexpected(CredentialError::Failed);
+    try {
+      answer = operation(*inner);
+    } catch (...) {
+      // Answered as the store's failure; nothing may escape the worker.
+    }
     std::lock_guard guard(call->lock);
     if (!call->abandoned) call->result.emplace(std::move(answer));
     call->done.notify_all();
