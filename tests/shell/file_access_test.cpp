@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <nlohmann/json.hpp>
+
 namespace tessavorin::shell {
 namespace {
 
@@ -52,6 +54,22 @@ TEST_F(FileAccessTest, ReadsStopAfterTheCapPlusOneByte) {
   auto empty = read_regular_file(path("empty.json"), 10);
   EXPECT_TRUE(empty.ok);
   EXPECT_EQ(empty.data, "");
+}
+
+// The page's largest file, from the limits both sides' tests read; the host reads one byte
+// past it so that the page can tell "too large".
+TEST_F(FileAccessTest, ReadsTheLargestFileWholeAndOneByteOfAnyLarger) {
+  std::ifstream limits(std::string(TESSAVORIN_FIXTURES_DIR) + "/shared-limits.json");
+  const auto largest = nlohmann::json::parse(limits).at("fileReadBytes").get<std::size_t>();
+  FileAccess access;
+  const std::string at_limit = path("largest.ics");
+  const std::string over = path("over.ics");
+  std::ofstream(at_limit, std::ios::binary) << std::string(largest, 'a');
+  std::ofstream(over, std::ios::binary) << std::string(largest + 2, 'a');
+  access.allow(at_limit);
+  access.allow(over);
+  EXPECT_EQ(access.read(at_limit).data.size(), largest);
+  EXPECT_EQ(access.read(over).data.size(), largest + 1);
 }
 
 TEST_F(FileAccessTest, NonRegularFilesAreRefused) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "canonical/canonical_sha256.h"
 #include "storage_test_support.h"
 
@@ -12,6 +14,12 @@ using namespace testing_support;
 using Json = nlohmann::json;
 
 StorageResult<std::string> validate(const Json& request) { return validate_commit_request(commit_request(request)); }
+
+// The limits the page enforces too, from the fixture both sides' tests read.
+std::size_t shared_limit(const char* name) {
+  std::ifstream in(std::string(TESSAVORIN_FIXTURES_DIR) + "/shared-limits.json");
+  return Json::parse(in).at(name).get<std::size_t>();
+}
 
 // A string value whose canonical text is exactly `bytes` long.
 Json text_of_canonical_size(std::size_t bytes) { return Json(std::string(bytes - 2, 'x')); }
@@ -26,6 +34,10 @@ Json ids(std::string_view prefix, int count) {
 TEST(ValidateCommitRequest, EachLimitPassesAtItsBoundaryAndFailsOnePast) {
   const std::string id160(160, 'i');
   const std::string id161(161, 'i');
+  const std::size_t row_bytes = shared_limit("rowBytes");
+  const int operations = static_cast<int>(shared_limit("operations"));
+  const std::size_t cursor_bytes = shared_limit("cursorBytes");
+  const std::size_t batch_bytes = shared_limit("batchBytes");
   // Canonical batch {"settings":{"value":"..."}} is 25 bytes plus the text.
   const auto batch_of_size = [](std::size_t bytes) {
     return Json{{"settings", {{"value", std::string(bytes - 25, 's')}}}};
@@ -54,30 +66,30 @@ TEST(ValidateCommitRequest, EachLimitPassesAtItsBoundaryAndFailsOnePast) {
            Case{"account id 161", commit_json("w", "c", 0, {{"accountId", {{"value", id161}}}}), false},
            Case{"expected generation 2^53 - 1", commit_json("w", "c", 9007199254740991), true},
            Case{"expected generation 2^53", commit_json("w", "c", 9007199254740992), false},
-           Case{"row value of 1 MiB",
-                commit_json("w", "c", 0, {{"records", delta_json({{"r", text_of_canonical_size(1'048'576)}})}}), true},
-           Case{"row value of 1 MiB + 1",
-                commit_json("w", "c", 0, {{"records", delta_json({{"r", text_of_canonical_size(1'048'577)}})}}),
+           Case{"row value at the row limit",
+                commit_json("w", "c", 0, {{"records", delta_json({{"r", text_of_canonical_size(row_bytes)}})}}), true},
+           Case{"row value one byte over",
+                commit_json("w", "c", 0, {{"records", delta_json({{"r", text_of_canonical_size(row_bytes + 1)}})}}),
                 false},
-           Case{"revision value of 1 MiB + 1",
+           Case{"revision value one byte over",
                 commit_json("w", "c", 0,
-                            {{"revisions", delta_json({{"r", text_of_canonical_size(1'048'577)}}, Json::array(), "append")}}),
+                            {{"revisions", delta_json({{"r", text_of_canonical_size(row_bytes + 1)}}, Json::array(), "append")}}),
                 false},
-           Case{"2000 operations", commit_json("w", "c", 0, spread(2000)), true},
-           Case{"2001 operations", commit_json("w", "c", 0, spread(2001)), false},
-           Case{"cursor of 1024 bytes", commit_json("w", "c", 0, {{"cursor", {{"value", std::string(1024, 'c')}}}}),
+           Case{"as many operations as the limit", commit_json("w", "c", 0, spread(operations)), true},
+           Case{"one operation more", commit_json("w", "c", 0, spread(operations + 1)), false},
+           Case{"cursor at its limit", commit_json("w", "c", 0, {{"cursor", {{"value", std::string(cursor_bytes, 'c')}}}}),
                 true},
-           Case{"cursor of 1024 bytes in two-byte characters",
-                commit_json("w", "c", 0, {{"cursor", {{"value", [] {
+           Case{"cursor at its limit in two-byte characters",
+                commit_json("w", "c", 0, {{"cursor", {{"value", [&] {
                                                          std::string text;
-                                                         for (int i = 0; i < 512; ++i) text += "\u00e9";
+                                                         for (std::size_t i = 0; i < cursor_bytes / 2; ++i) text += "\u00e9";
                                                          return text;
                                                        }()}}}}),
                 true},
-           Case{"cursor of 1025 bytes", commit_json("w", "c", 0, {{"cursor", {{"value", std::string(1025, 'c')}}}}),
-                false},
-           Case{"batch of 16 MiB", commit_json("w", "c", 0, batch_of_size(16'777'216)), true},
-           Case{"batch of 16 MiB + 1", commit_json("w", "c", 0, batch_of_size(16'777'217)), false},
+           Case{"cursor one byte over",
+                commit_json("w", "c", 0, {{"cursor", {{"value", std::string(cursor_bytes + 1, 'c')}}}}), false},
+           Case{"batch at the batch limit", commit_json("w", "c", 0, batch_of_size(batch_bytes)), true},
+           Case{"batch one byte over", commit_json("w", "c", 0, batch_of_size(batch_bytes + 1)), false},
        }) {
     EXPECT_EQ(validate(c.request).has_value(), c.valid) << c.what;
   }

@@ -4,6 +4,9 @@ import { launchChromium } from './browser';
 import { serveModuleHarness } from './moduleHarness';
 import type * as StoreModule from '../src/store';
 import type * as BridgeModule from '../src/app/bridge';
+import sharedLimits from '../../tests/fixtures/shared-limits.json';
+
+const { fileReadBytes } = sharedLimits;
 
 interface HarnessWindow {
   harness: { store: typeof StoreModule; bridge: typeof BridgeModule };
@@ -119,8 +122,8 @@ describe('text files in Chromium', () => {
 
   test.each([
     ['an empty file', 'json', Buffer.alloc(0), { text: '' }, '.json,application/json'],
-    ['exactly 10 MiB', 'ics', Buffer.alloc(10_485_760, 0x61), { text: '10485760 characters' }, '.ics,text/calendar'],
-    ['one byte more', undefined, Buffer.alloc(10_485_761, 0x61), { error: { code: 'IMPORT_TOO_LARGE' } }, '.json,application/json'],
+    ['exactly the file limit', 'ics', Buffer.alloc(fileReadBytes, 0x61), { text: `${fileReadBytes} characters` }, '.ics,text/calendar'],
+    ['one byte more', undefined, Buffer.alloc(fileReadBytes + 1, 0x61), { error: { code: 'IMPORT_TOO_LARGE' } }, '.json,application/json'],
     ['invalid UTF-8', 'md', Buffer.from([0x61, 0xff, 0x62]), { text: 'a\ufffdb' }, '.json,application/json'],
   ])('opening %s', async (_name, extension, bytes, expected, accept) => {
     const page = await openHarness();

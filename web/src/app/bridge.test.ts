@@ -1,5 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import sharedLimits from '../../../tests/fixtures/shared-limits.json';
 import { base64ForTests } from '../shell/fs';
+
+const { fileReadBytes } = sharedLimits;
 
 type Bridge = typeof import('./bridge');
 
@@ -132,8 +135,8 @@ describe('inside the shell', () => {
   it.each<[string, Uint8Array, string | null | { code: string } | 'decoder']>([
     ['an empty file', new Uint8Array(), ''],
     ['a byte-order mark', new Uint8Array([0xef, 0xbb, 0xbf, 0x7b, 0x7d]), '{}'],
-    ['exactly 10 MiB', new Uint8Array(10_485_760).fill(0x61), 'a'.repeat(10_485_760)],
-    ['one byte more', new Uint8Array(10_485_761).fill(0x61), { code: 'IMPORT_TOO_LARGE' }],
+    ['exactly the file limit', new Uint8Array(fileReadBytes).fill(0x61), 'a'.repeat(fileReadBytes)],
+    ['one byte more', new Uint8Array(fileReadBytes + 1).fill(0x61), { code: 'IMPORT_TOO_LARGE' }],
     ['invalid UTF-8', new Uint8Array([0x61, 0xff, 0x62]), 'decoder'],
   ])('opening %s', async (_name, bytes, expected) => {
     shell.files.set('/home/user/export.ics', bytes);

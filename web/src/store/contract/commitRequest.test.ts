@@ -1,6 +1,9 @@
 import { describe, expect, it } from 'vitest';
+import sharedLimits from '../../../../tests/fixtures/shared-limits.json';
 import { validateCommitRequest } from './commitRequest';
 import { StorageError } from './storageError';
+
+const { batchBytes, cursorBytes, operations, rowBytes } = sharedLimits;
 
 const base = { schemaVersion: 1, workspaceId: 'guest', expectedGeneration: 0, commitId: 'c-1', batch: {} };
 
@@ -19,6 +22,13 @@ function outcome(value: unknown): string {
 
 const row = (id: string, value: unknown = null) => ({ id, value });
 const rows = (count: number, prefix: string) => Array.from({ length: count }, (_, i) => row(`${prefix}${i}`));
+// `total` operations over the four collections: upserts, appends and removals.
+const spread = (total: number) => ({
+  records: { upsert: rows(1000, 'r'), remove: [] },
+  revisions: { append: rows(500, 'v'), remove: [] },
+  outbox: { upsert: [], remove: rows(300, 'o').map((r) => r.id) },
+  conflicts: { upsert: rows(total - 1800, 'c'), remove: [] },
+});
 
 describe('validateCommitRequest', () => {
   it.each([
@@ -48,10 +58,10 @@ describe('validateCommitRequest', () => {
     ['a row without value', request({ batch: { records: { upsert: [{ id: 'a' }], remove: [] } } }), 'INVALID_INPUT'],
     ['a row with an extra member', request({ batch: { records: { upsert: [{ id: 'a', value: 1, x: 1 }], remove: [] } } }), 'INVALID_INPUT'],
     ['a row value with a fraction', request({ batch: { records: { upsert: [row('a', 0.5)], remove: [] } } }), 'INVALID_INPUT'],
-    ['a row value of exactly 1 MiB', request({ batch: { records: { upsert: [row('a', 'x'.repeat(1048574))], remove: [] } } }), 'ok'],
-    ['a row value of 1 MiB + 1', request({ batch: { records: { upsert: [row('a', 'x'.repeat(1048575))], remove: [] } } }), 'INVALID_INPUT'],
-    ['2000 operations over four collections', request({ batch: { records: { upsert: rows(1000, 'r'), remove: [] }, revisions: { append: rows(500, 'v'), remove: [] }, outbox: { upsert: [], remove: rows(300, 'o').map((r) => r.id) }, conflicts: { upsert: rows(200, 'c'), remove: [] } } }), 'ok'],
-    ['2001 operations over four collections', request({ batch: { records: { upsert: rows(1000, 'r'), remove: [] }, revisions: { append: rows(500, 'v'), remove: [] }, outbox: { upsert: [], remove: rows(300, 'o').map((r) => r.id) }, conflicts: { upsert: rows(201, 'c'), remove: [] } } }), 'INVALID_INPUT'],
+    ['a row value at the row limit', request({ batch: { records: { upsert: [row('a', 'x'.repeat(rowBytes - 2))], remove: [] } } }), 'ok'],
+    ['a row value one byte over', request({ batch: { records: { upsert: [row('a', 'x'.repeat(rowBytes - 1))], remove: [] } } }), 'INVALID_INPUT'],
+    ['as many operations as the limit, over four collections', request({ batch: spread(operations) }), 'ok'],
+    ['one operation more', request({ batch: spread(operations + 1) }), 'INVALID_INPUT'],
     ['accountId {value: 5}', request({ batch: { accountId: { value: 5 } } }), 'INVALID_INPUT'],
     ['accountId {value: null}', request({ batch: { accountId: { value: null } } }), 'ok'],
     ['accountId without value', request({ batch: { accountId: {} } }), 'INVALID_INPUT'],
@@ -59,11 +69,14 @@ describe('validateCommitRequest', () => {
     ['settings {value: null}', request({ batch: { settings: { value: null } } }), 'ok'],
     ['settings: null', request({ batch: { settings: null } }), 'INVALID_INPUT'],
     ['cursor {value: ""}', request({ batch: { cursor: { value: '' } } }), 'ok'],
-    ['cursor of 1024 bytes', request({ batch: { cursor: { value: 'é'.repeat(512) } } }), 'ok'],
-    ['cursor of 1025 bytes', request({ batch: { cursor: { value: 'é'.repeat(512) + 'x' } } }), 'INVALID_INPUT'],
+    ['a cursor at its limit, in two-byte characters', request({ batch: { cursor: { value: 'é'.repeat(cursorBytes / 2) } } }), 'ok'],
+    ['a cursor one byte over', request({ batch: { cursor: { value: 'é'.repeat(cursorBytes / 2) + 'x' } } }), 'INVALID_INPUT'],
     ['cursor {value: 1}', request({ batch: { cursor: { value: 1 } } }), 'INVALID_INPUT'],
     ['cursor without value', request({ batch: { cursor: {} } }), 'INVALID_INPUT'],
     ['a batch over 16 MiB', request({ batch: { settings: { value: Array(17).fill('x'.repeat(1048576)) } } }), 'INVALID_INPUT'],
+    // The canonical batch {"settings":{"value":"…"}} is 25 bytes and the text.
+    ['a batch at the batch limit', request({ batch: { settings: { value: 'x'.repeat(batchBytes - 25) } } }), 'ok'],
+    ['a batch one byte over', request({ batch: { settings: { value: 'x'.repeat(batchBytes - 24) } } }), 'INVALID_INPUT'],
   ])('%s', (_name, value, expected) => {
     expect(outcome(value)).toBe(expected);
   });
