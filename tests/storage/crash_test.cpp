@@ -21,8 +21,9 @@ using Json = nlohmann::json;
 
 constexpr int kWorkspaces = 3;
 
-// Commits to the workspaces in turn until killed; exits with 1 if a commit fails.
-[[noreturn]] void commit_until_killed(const std::filesystem::path& path) {
+// Commits to the workspaces in turn until killed; exits with 1 if a commit fails. Writes one byte
+// to `started` once every workspace has a commit, so the parent never kills it before that.
+[[noreturn]] void commit_until_killed(const std::filesystem::path& path, int started) {
   auto opened = open_workspace_store(path);
   if (!opened) _exit(1);
   for (std::uint64_t round = 0;; ++round) {
@@ -38,6 +39,11 @@ constexpr int kWorkspaces = 3;
            {"outbox", delta_json({{"o" + id, {{"op", "put"}}}}, round > 0 ? Json{"o" + std::to_string(round - 1)} : Json::array())}}));
       if (!request || !commit_workspace(*opened, *request)) _exit(1);
     }
+    if (round == 0) {
+      const char byte = 1;
+      if (write(started, &byte, 1) != 1) _exit(1);
+      close(started);
+    }
   }
 }
 
@@ -46,10 +52,20 @@ TEST(Crash, AKilledWriterLeavesAWholeDatabase) {
   const auto path = directory.file("tessavorin.sqlite3");
   { open_store(path); }
   for (int attempt = 0; attempt < 4; ++attempt) {
+    int started[2];
+    ASSERT_EQ(pipe(started), 0);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
-    if (child == 0) commit_until_killed(path);
-    std::this_thread::sleep_for(std::chrono::milliseconds(150 + 70 * attempt));
+    if (child == 0) {
+      close(started[0]);
+      commit_until_killed(path, started[1]);
+    }
+    close(started[1]);
+    char byte = 0;
+    const bool first_round_done = read(started[0], &byte, 1) == 1;
+    close(started[0]);
+    // Killed at varying points of its later commits.
+    if (first_round_done) std::this_thread::sleep_for(std::chrono::milliseconds(20 + 40 * attempt));
     ASSERT_EQ(kill(child, SIGKILL), 0);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
