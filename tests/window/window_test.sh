@@ -74,14 +74,35 @@ case $case_name in
     close_first
     ;;
   registration-exits)
-    # No window, no data directory: the identity layer reports its outcome as the exit code.
-    for option in --register-notifications --unregister-notifications; do
-      timeout 10 "$program" "$option" >"$home/out.log" 2>&1
+    # No window: the identity is written and removed, and the outcome is the exit code.
+    entry=$XDG_DATA_HOME/applications/com.tessavorin.app.desktop
+    registry=$data_dir/windows-api/registry-hkcu.json
+    for round in 1 2; do
+      timeout 10 "$program" --register-notifications >"$home/out.log" 2>&1
       code=$?
-      [[ $code -eq 0 || $code -eq 1 ]] || fail "$option ended with $code"
-      [[ ! -s "$home/out.log" ]] || fail "$option printed something"
+      [[ $code -eq 0 ]] || fail "registration $round ended with $code"
+      [[ ! -s "$home/out.log" ]] || fail "registration printed something"
+      [[ -f "$entry" && -f "$registry" ]] || fail "registration $round did not write the desktop entry and the registry"
+      grep -qF "X-Tessavorin-AppUserModelID=com.tessavorin.app" "$entry" || fail "the desktop entry lacks the application id"
+      grep -qF "$(readlink -f "$program")" "$registry" || fail "the registry does not name the program"
     done
-    [[ ! -e "$data_dir" ]] || fail "registration created the data directory"
+    cp "$entry" "$home/entry.saved"
+    # An entry of another existing program is refused, and nothing changes.
+    sed -i "s|^Exec=.*|Exec=\"/bin/true\"|" "$entry"
+    cp "$entry" "$home/entry.other"
+    cp "$registry" "$home/registry.saved"
+    timeout 10 "$program" --register-notifications >/dev/null 2>&1
+    [[ $? -eq 1 ]] || fail "registration over another program's entry did not end with 1"
+    cmp -s "$entry" "$home/entry.other" && cmp -s "$registry" "$home/registry.saved" || fail "a refused registration changed entries"
+    cp "$home/entry.saved" "$entry"
+    for round in 1 2; do
+      timeout 10 "$program" --unregister-notifications >"$home/out.log" 2>&1
+      code=$?
+      [[ $code -eq 0 ]] || fail "removal $round ended with $code"
+      [[ ! -s "$home/out.log" ]] || fail "removal printed something"
+      [[ ! -e "$entry" ]] || fail "removal $round left the desktop entry"
+      ! grep -q "tessavorin-reminder" "$registry" || fail "removal $round left the protocol keys"
+    done
     ;;
   registration-variants-start)
     for args in "--register-notifications extra" "--REGISTER-NOTIFICATIONS" "-register-notifications" \
