@@ -6,6 +6,8 @@ import { StorageError, type JsonValue } from '../../store';
 import { translate } from '../../messages';
 import { ChannelHub, recordingReminders, testPage, TestEnvironment } from './testEnvironment';
 import type { ReminderClient } from './appController';
+import { ExperienceStore } from '../continuity/experienceStore';
+import { draft } from '../continuity/testDrafts';
 
 const record = (changes: { [member: string]: unknown } = {}): Record => validateRecord(eventRecord(changes));
 
@@ -338,6 +340,33 @@ describe('local changes', () => {
       code: 'INVALID_TIME_ZONE',
     });
     expect((await app.repo.load()).generation).toBe(generation);
+  });
+
+  test('a format locale that is no language tag is refused before anything is written', async () => {
+    const { app } = testPage();
+    await app.start();
+    await expect(app.savePreferences({ ...app.getSnapshot().prefs, formatLocale: 'zh_CN!' }, null)).rejects.toMatchObject({
+      code: 'INVALID_INPUT',
+      field: 'formatLocale',
+    });
+  });
+
+  test('with twenty drafts stored the editor cannot store a 21st, but its record is still saved', async () => {
+    const { app } = testPage();
+    await app.start();
+    const store = new ExperienceStore(app.driver, 'guest');
+    for (let number = 1; number <= 20; number += 1) await store.saveDraft(draft(number), null);
+    await expect(store.saveDraft(draft(21), null)).rejects.toMatchObject({ code: 'INVALID_INPUT' });
+    app.create('event');
+    await app.saveEditorDraft(record(), null, null, 'guest', draft(21).draftId);
+    expect(app.getSnapshot()).toMatchObject({ editor: null, toast: { text: translate('app.saved') } });
+    expect((await store.readDrafts()).items).toHaveLength(20);
+  });
+
+  test('saving from the editor of another workspace is refused', async () => {
+    const { app } = testPage();
+    await app.start();
+    await expect(app.saveEditorDraft(record(), null, null, 'account:other', draft(1).draftId)).rejects.toThrow('WORKSPACE_CHANGED');
   });
 
   test('appearance is stored beside the view state, the scale as text, without a toast', async () => {

@@ -36,10 +36,10 @@ function localStorageOrNull(): KeyValueStorage | null {
   }
 }
 
-/** The environment of a page in a window. */
+/** The environment of a page in a window (reading it outside one answers a page without a hash, online and visible). */
 export function browserEnvironment(): AppEnvironment {
   return {
-    hash: () => window.location.hash,
+    hash: () => globalThis.location?.hash ?? '',
     setHash: (hash) => {
       window.location.hash = hash;
     },
@@ -47,8 +47,8 @@ export function browserEnvironment(): AppEnvironment {
       if (event === 'visibilitychange') document.addEventListener(event, listener);
       else window.addEventListener(event, listener);
     },
-    online: () => navigator.onLine,
-    visible: () => document.visibilityState === 'visible',
+    online: () => globalThis.navigator?.onLine ?? true,
+    visible: () => globalThis.document?.visibilityState !== 'hidden',
     setInterval: (callback, milliseconds) => {
       setInterval(callback, milliseconds);
     },

@@ -1,5 +1,6 @@
 // The local-change pipeline of the controller and the operations that go through it: every
 // change a screen makes to the open workspace is one of these.
+import { DomainError } from '../../errors/domainError';
 import { translate } from '../../messages';
 import { splitSeries, type SeriesScope } from '../../occurrences';
 import { validateTimeZone } from '../../time';
@@ -179,7 +180,13 @@ export function saveAppearance(app: AppController, appearance: Appearance): Prom
  */
 export async function savePreferences(app: AppController, preferences: Preferences, baseline: unknown): Promise<void> {
   validateTimeZone(preferences.timeZone);
-  const formatLocale = Intl.getCanonicalLocales(preferences.formatLocale)[0] ?? preferences.formatLocale;
+  let formatLocale: string;
+  try {
+    formatLocale = Intl.getCanonicalLocales(preferences.formatLocale)[0];
+  } catch {
+    throw new DomainError('INVALID_INPUT', 'formatLocale');
+  }
+  if (formatLocale === undefined) throw new DomainError('INVALID_INPUT', 'formatLocale');
   const next = { ...preferences, formatLocale };
   await local(
     app,
