@@ -114,10 +114,18 @@ TEST(CommandContract, ArgumentsThatCannotBeReadAreInvalidInputButCapabilitiesSti
 
 TEST(CommandContract, ASecondStartHandsOverItsArguments) {
   HarnessProcess harness;
-  // No reminder URL parses yet, so nothing is stored and no event is raised.
+  // Without a reminder URL nothing is stored and no event is raised.
   EXPECT_EQ(harness.exchange(R"({"secondInstance":["tessavorin"]})"), std::vector<std::string>{R"({"ok":null})"});
   EXPECT_EQ(harness.exchange(R"({"secondInstance":["tessavorin","--reminder-url","x"]})"),
             std::vector<std::string>{R"({"ok":null})"});
+  const std::string url = "tessavorin-reminder://open/" + std::string(64, 'a') + "/3/0f8fad5b-d9cb-469f-a165-70867728950e";
+  EXPECT_EQ(harness.exchange(R"({"secondInstance":["tessavorin","--reminder-url",")" + url + "\"]}"),
+            (std::vector<std::string>{R"({"event":"tessavorin-reminder-activation","payload":null})", R"({"ok":null})"}));
+  EXPECT_EQ(harness.exchange(R"({"secondInstance":["tessavorin","--reminder-url",")" + url + "\",\"more\"]}"),
+            std::vector<std::string>{R"({"ok":null})"});
+  // The journal names no workspace yet: the activation is taken and answered null.
+  EXPECT_EQ(harness.call(R"({"command":"take_reminder_activation","args":{"request":{"schemaVersion":1}}})"),
+            R"({"ok":null})");
 }
 
 }  // namespace
