@@ -60,12 +60,36 @@ const std::array kMigrations = {
                   " name TEXT PRIMARY KEY,"
                   " value TEXT NOT NULL)",
               }},
+    Migration{2,
+              {
+                  "CREATE TABLE records ("
+                  " account_id TEXT NOT NULL REFERENCES accounts (id) ON DELETE CASCADE,"
+                  " record_id TEXT NOT NULL,"
+                  " version BIGINT NOT NULL,"
+                  " schema_version SMALLINT NOT NULL,"
+                  " content TEXT NOT NULL,"
+                  " change_seq BIGINT NOT NULL,"
+                  " updated_at BIGINT NOT NULL,"
+                  " PRIMARY KEY (account_id, record_id))",
+                  "CREATE INDEX records_by_change ON records (account_id, change_seq)",
+                  "CREATE TABLE mutations ("
+                  " account_id TEXT NOT NULL REFERENCES accounts (id) ON DELETE CASCADE,"
+                  " mutation_id TEXT NOT NULL,"
+                  " request_hash TEXT NOT NULL,"
+                  " record_id TEXT NOT NULL,"
+                  " result_version BIGINT NOT NULL,"
+                  " content TEXT NOT NULL,"
+                  " device_id TEXT NOT NULL,"
+                  " applied_at BIGINT NOT NULL,"
+                  " PRIMARY KEY (account_id, mutation_id))",
+              }},
 };
 
 // Tables emptied by a development reset, children before parents.
-constexpr std::array<std::string_view, 6> kDataTables = {
-    "DELETE FROM sessions",    "DELETE FROM email_codes", "DELETE FROM mail_outbox",
-    "DELETE FROM invitations", "DELETE FROM rate_limits", "DELETE FROM accounts"};
+constexpr std::array<std::string_view, 8> kDataTables = {
+    "DELETE FROM mutations",   "DELETE FROM records",     "DELETE FROM sessions",
+    "DELETE FROM email_codes", "DELETE FROM mail_outbox", "DELETE FROM invitations",
+    "DELETE FROM rate_limits", "DELETE FROM accounts"};
 
 }  // namespace
 

@@ -69,12 +69,18 @@ SyncService::SyncService(const ServiceConfig& config, std::unique_ptr<Database> 
   AuthLimits limits;
   limits.rate_limits = config.rate_limits;
   auth_ = std::make_unique<AuthService>(*database_, clock_, hasher_, std::move(code_key), limits);
+  records_ = std::make_unique<RecordSync>(*database_, clock_);
   if (config.development) development_token_ = random_token();
 }
 
 const SyncService::Route* SyncService::find_route(const HttpRequest& request, std::string& relative) const {
-  static constexpr std::array<Route, 15> kRoutes = {{
+  static constexpr std::array<Route, 20> kRoutes = {{
       {"/v1/auth/capabilities", "GET", kPublic},
+      {"/v2/sync/capabilities", "GET", kPublic},
+      {"/v1/sync/push", "POST", Route::Access::Session},
+      {"/v2/sync/push", "POST", Route::Access::Session},
+      {"/v1/sync/pull", "GET", Route::Access::Session},
+      {"/v2/sync/pull", "GET", Route::Access::Session},
       {"/v1/auth/email-code", "POST", kPublic},
       {"/v1/auth/register", "POST", kPublic},
       {"/v1/auth/login", "POST", kPublic},
@@ -154,6 +160,7 @@ ApiResult<nlohmann::json> SyncService::dispatch(const Route& route, const HttpRe
   if (route.access == Route::Access::Public) {
     const std::string address = request.peer_address;
     if (path == "/v1/auth/capabilities") return AuthService::capabilities();
+    if (path == "/v2/sync/capabilities") return RecordSync::capabilities();
     if (path == "/v1/auth/email-code") return auth_->request_email_code(request.body, address);
     if (path == "/v1/auth/register") return auth_->register_account(request.body, address);
     if (path == "/v1/auth/login") return auth_->login(request.body, address);
@@ -161,6 +168,8 @@ ApiResult<nlohmann::json> SyncService::dispatch(const Route& route, const HttpRe
   }
   auto caller = auth_->authenticate(request.header("authorization"));
   if (!caller) return base::unexpected(caller.error());
+  if (path == "/v1/sync/push" || path == "/v2/sync/push") return records_->push(*caller, path[2] - '0', request.body);
+  if (path == "/v1/sync/pull" || path == "/v2/sync/pull") return records_->pull(*caller, path[2] - '0', request.query);
   if (path == "/v1/auth/renew") return auth_->renew(*caller, request.body);
   if (path == "/v1/auth/sessions") return auth_->sessions(*caller);
   if (path == "/v1/auth/sessions/revoke") return auth_->revoke(*caller, request.body);

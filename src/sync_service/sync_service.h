@@ -1,5 +1,5 @@
 // The service as the HTTP listeners see it: routing under the public base path, CORS, the
-// headers of every answer, and the account and development endpoints.
+// headers of every answer, and the account, record sync and development endpoints.
 //
 // Every answer carries "Cache-Control: no-store" and "X-Content-Type-Options: nosniff", HSTS
 // on HTTPS listeners that are not loopback, and the CORS headers for allowed origins, errors
@@ -17,6 +17,7 @@
 #include "sync_service/cors.h"
 #include "sync_service/database.h"
 #include "sync_service/http_exchange.h"
+#include "sync_service/record_sync.h"
 #include "sync_service/secrets.h"
 #include "sync_service/service_clock.h"
 #include "sync_service/service_config.h"
@@ -60,6 +61,7 @@ class SyncService final : public HttpHandler {
   ServiceClock clock_;
   PasswordHasher hasher_;
   std::unique_ptr<AuthService> auth_;
+  std::unique_ptr<RecordSync> records_;
   CorsPolicy cors_;
   std::string development_token_;
 };
