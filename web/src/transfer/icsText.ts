@@ -1,3 +1,4 @@
+// iCalendar TEXT values and content lines: escaping and folding, shared by export and import.
 import { DomainError } from '../errors/domainError';
 
 /** Octets of one physical iCalendar line, its leading fold space included. */
