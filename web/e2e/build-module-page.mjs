@@ -18,6 +18,9 @@ export async function buildModulePage(outDir, entries) {
     root: webRoot,
     publicDir: false,
     logLevel: 'warn',
+    // Library builds leave this to the bundler of the user; the harness page is that user (React reads it).
+    define: { 'process.env.NODE_ENV': JSON.stringify('production') },
+    oxc: { jsx: { runtime: 'automatic', development: false } },
     build: { outDir, emptyOutDir: true, minify: false, lib: { entry: entries, formats: ['es'] } },
   });
   const names = Object.keys(entries);

@@ -3,6 +3,7 @@ import { useEffect } from 'react';
 import { translate } from '../messages';
 import type { AppController } from './controller/appController';
 import { useApp } from './controller/useApp';
+import { DraftShelf } from './continuity/DraftShelf';
 
 /**
  * The page until the application frame and its screens are in place: the controller's start,
@@ -34,6 +35,7 @@ export function StartView({ app: controller }: { app: AppController }) {
       )}
       {status === 'ready' && (
         <>
+          <DraftShelf controller={app} />
           <h2>{translate(`navigation.${state.route}`)}</h2>
           <p role="status">{translate('app.localReady')}</p>
           {state.accountEntry !== null && (
