@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <chrono>
+#include <thread>
 
 #include "json/read.h"
 #include "sync_service/postgres_database.h"
@@ -74,7 +76,7 @@ SyncService::SyncService(const ServiceConfig& config, std::unique_ptr<Database> 
 }
 
 const SyncService::Route* SyncService::find_route(const HttpRequest& request, std::string& relative) const {
-  static constexpr std::array<Route, 20> kRoutes = {{
+  static constexpr std::array<Route, 22> kRoutes = {{
       {"/v1/auth/capabilities", "GET", kPublic},
       {"/v2/sync/capabilities", "GET", kPublic},
       {"/v1/sync/push", "POST", Route::Access::Session},
@@ -95,6 +97,8 @@ const SyncService::Route* SyncService::find_route(const HttpRequest& request, st
       {"/v1/dev/clock", "POST", Route::Access::Development},
       {"/v1/dev/mail", "GET", Route::Access::Development},
       {"/v1/dev/invitations", "POST", Route::Access::Development},
+      {"/v1/dev/faults", "POST", Route::Access::Development},
+      {"/v1/dev/faults/clear", "POST", Route::Access::Development},
   }};
   const std::string& base = config_.base_path;
   if (!request.path.starts_with(base) || request.path.size() <= base.size() || request.path[base.size()] != '/') {
@@ -151,7 +155,25 @@ HttpResponse SyncService::handle(HttpRequest request) {
   std::string relative;
   const Route* route = find_route(request, relative);
   if (!route) return answer(request, fail(404, "INVALID_INPUT", "path"));
-  return answer(request, dispatch(*route, request));
+  if (route->access == Route::Access::Development) return answer(request, dispatch(*route, request));
+
+  const std::string location = config_.public_base + relative;
+  if (auto fault = faults_.take(request.method, relative, false)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(fault_delay_ms(*fault)));
+    if (auto spoiled = fault_answer(*fault, location)) return finish(request, std::move(*spoiled));
+  }
+  auto result = dispatch(*route, request);
+  if (auto fault = faults_.take(request.method, relative, true)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(fault_delay_ms(*fault)));
+    if (auto spoiled = fault_answer(*fault, location)) return finish(request, std::move(*spoiled));
+    if (result) {
+      nlohmann::json reply = std::move(*result);
+      const auto cursor = request.query.find("cursor");
+      spoil(*fault, cursor == request.query.end() ? 0 : read_cursor(cursor->second).value_or(0), reply);
+      return answer(request, reply);
+    }
+  }
+  return answer(request, result);
 }
 
 ApiResult<nlohmann::json> SyncService::dispatch(const Route& route, const HttpRequest& request) {
@@ -184,6 +206,7 @@ ApiResult<nlohmann::json> SyncService::development(const std::string& path, cons
     if (!lease) return storage_failure();
     if (auto cleared = clear_all_data(**lease); !cleared) return storage_failure();
     clock_.reset();
+    faults_.clear();
     return nlohmann::json{{"reset", true}};
   }
   if (path == "/v1/dev/clock") {
@@ -220,6 +243,18 @@ ApiResult<nlohmann::json> SyncService::development(const std::string& path, cons
                           {"createdAt", format_instant(row.integer(4))}});
     }
     return nlohmann::json{{"messages", std::move(messages)}};
+  }
+  if (path == "/v1/dev/faults") {
+    auto body = read_object(request.body, {"method", "path", "when", "count", "fault"});
+    if (!body) return base::unexpected(body.error());
+    auto rule = read_fault_rule(*body);
+    if (!rule) return base::unexpected(rule.error());
+    faults_.add(std::move(*rule));
+    return nlohmann::json{{"added", true}};
+  }
+  if (path == "/v1/dev/faults/clear") {
+    faults_.clear();
+    return nlohmann::json{{"cleared", true}};
   }
   auto code = auth_->create_invitation();
   if (!code) return base::unexpected(code.error());

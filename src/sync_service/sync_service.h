@@ -16,6 +16,7 @@
 #include "sync_service/auth_service.h"
 #include "sync_service/cors.h"
 #include "sync_service/database.h"
+#include "sync_service/fault_rules.h"
 #include "sync_service/http_exchange.h"
 #include "sync_service/record_sync.h"
 #include "sync_service/secrets.h"
@@ -63,6 +64,7 @@ class SyncService final : public HttpHandler {
   std::unique_ptr<AuthService> auth_;
   std::unique_ptr<RecordSync> records_;
   CorsPolicy cors_;
+  FaultRules faults_;  // development only: empty unless the development endpoints add rules
   std::string development_token_;
 };
 

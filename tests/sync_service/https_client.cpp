@@ -71,6 +71,7 @@ Answer HttpsClient::send(const Call& call) const {
   curl_slist_free_all(headers);
   curl_easy_cleanup(curl);
 
+  if (call.raw) return answer;
   if (answer.status >= 300 && answer.status < 400) ADD_FAILURE() << "redirect " << answer.status << " for " << call.path;
   if (answer.status >= 400) {
     const auto parsed = answer.json();

@@ -27,6 +27,7 @@ struct Call {
   std::vector<std::string> headers;  // "Name: value"
   std::optional<std::string> bearer;
   std::string content_type = "application/json";
+  bool raw = false;  // a fault answer: skip the redirect and error-body checks
 };
 
 class HttpsClient {
