@@ -1,0 +1,67 @@
+// UTC offsets read from a VTIMEZONE text of the embedded data, so local times written next to
+// that block follow its rules rather than the web view's older ones.
+import { createIterationBudget } from '../occurrences/iterationBudget';
+import { iterateRule } from '../occurrences/iterateRule';
+import { parseRecurrenceRules } from '../occurrences/parseRecurrenceRules';
+import { dayNumber, SECONDS_PER_DAY } from '../time/civil';
+
+interface Change {
+  readonly at: number;
+  readonly to: number;
+}
+
+/** The offsets of one block: `offsetAt` answers the offset in force at an instant (epoch seconds). */
+export interface BlockOffsets {
+  offsetAt(epochSeconds: number): number;
+}
+
+function localSeconds(compact: string): number {
+  const days = dayNumber(Number(compact.slice(0, 4)), Number(compact.slice(4, 6)), Number(compact.slice(6, 8)));
+  return days * SECONDS_PER_DAY + Number(compact.slice(9, 11)) * 3600 + Number(compact.slice(11, 13)) * 60 + Number(compact.slice(13, 15));
+}
+
+function offsetSeconds(text: string): number {
+  const sign = text.startsWith('-') ? -1 : 1;
+  return sign * (Number(text.slice(1, 3)) * 3600 + Number(text.slice(3, 5)) * 60 + Number(text.slice(5, 7) || 0));
+}
+
+/** Reads the observances of a block (LF lines, unfolded); yearly rules are followed up to `lastYear`. */
+export function blockOffsets(block: string, lastYear: number): BlockOffsets {
+  const changes: Change[] = [];
+  let earliest: { at: number; from: number } | null = null;
+  for (const observance of block.split(/\nBEGIN:(?:STANDARD|DAYLIGHT)\n/).slice(1)) {
+    const values = (name: string) => [...observance.matchAll(new RegExp(`^${name}:(.*)$`, 'gm'))].map((match) => match[1]);
+    const from = offsetSeconds(values('TZOFFSETFROM')[0]);
+    const to = offsetSeconds(values('TZOFFSETTO')[0]);
+    const start = values('DTSTART')[0];
+    const locals = [start, ...values('RDATE').flatMap((line) => line.split(','))];
+    const [rule] = values('RRULE');
+    if (rule !== undefined && Number(start.slice(0, 4)) <= lastYear) {
+      const startDate = `${start.slice(0, 4)}-${start.slice(4, 6)}-${start.slice(6, 8)}`;
+      const schedule = { kind: 'allDay' as const, startDate, endDateExclusive: '9999-12-31' };
+      const [parsed] = parseRecurrenceRules([`RRULE:${rule}`], schedule).rrules;
+      for (const day of iterateRule(parsed, schedule, `${String(lastYear).padStart(4, '0')}-12-31`, createIterationBudget())) {
+        if (day.kind === 'date' && day.date !== startDate) locals.push(`${day.date.replaceAll('-', '')}${start.slice(8)}`);
+      }
+    }
+    for (const local of locals) {
+      const at = localSeconds(local) - from;
+      changes.push({ at, to });
+      if (earliest === null || at < earliest.at) earliest = { at, from };
+    }
+  }
+  changes.sort((a, b) => a.at - b.at);
+  const initial = earliest?.from ?? 0;
+  return {
+    offsetAt(epochSeconds: number): number {
+      let low = 0;
+      let high = changes.length;
+      while (low < high) {
+        const middle = (low + high) >> 1;
+        if (changes[middle].at <= epochSeconds) low = middle + 1;
+        else high = middle;
+      }
+      return low === 0 ? initial : changes[low - 1].to;
+    },
+  };
+}
