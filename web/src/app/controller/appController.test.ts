@@ -7,6 +7,7 @@ import { translate } from '../../messages';
 import { ChannelHub, recordingReminders, testPage, TestEnvironment } from './testEnvironment';
 import type { ReminderClient } from './appController';
 import { ExperienceStore } from '../continuity/experienceStore';
+import { appearanceBaseline } from './localChanges';
 import { draft } from '../continuity/testDrafts';
 
 const record = (changes: { [member: string]: unknown } = {}): Record => validateRecord(eventRecord(changes));
@@ -376,6 +377,17 @@ describe('local changes', () => {
     const settings = app.getSnapshot().snapshot?.settings as { experienceView: unknown };
     expect(settings.experienceView).toEqual({ version: 1, theme: 'dark', density: 'compact', fontScale: '1.25' });
     expect(app.getSnapshot().toast).toBeNull();
+  });
+
+  test('appearance saved from a stale form conflicts; a scroll position stored meanwhile does not', async () => {
+    const { app } = testPage();
+    await app.start();
+    const baseline = appearanceBaseline(app.getSnapshot().snapshot?.settings ?? null);
+    await new ExperienceStore(app.driver, 'guest').saveScroll('notes:list', 10, 0);
+    await app.saveAppearance({ theme: 'dark', density: 'comfortable', fontScale: 1 }, baseline);
+    await expect(app.saveAppearance({ theme: 'light', density: 'compact', fontScale: 2 }, baseline)).rejects.toMatchObject({ code: 'CAS_CONFLICT' });
+    const view = (app.getSnapshot().snapshot?.settings as { experienceView: unknown }).experienceView;
+    expect(view).toMatchObject({ theme: 'dark', scroll: [{ key: 'notes:list', top: 10, left: 0 }] });
   });
 
   test('a version 2 record in the guest workspace needs no network', async () => {

@@ -853,8 +853,9 @@ export class AppController {
     return changes.resolve(this, recordId, choice);
   }
 
-  saveAppearance(appearance: changes.AppearanceChoice): Promise<void> {
-    return changes.saveAppearance(this, appearance);
+  /** Stores the appearance; `baseline` is `appearanceBaseline` of the settings the form copied. */
+  saveAppearance(appearance: changes.Appearance, baseline?: ReturnType<typeof changes.appearanceBaseline>): Promise<void> {
+    return changes.saveAppearance(this, appearance, baseline);
   }
 
   /** Saves preferences against `baseline`: the stored "preferences" value as the form copied it. */

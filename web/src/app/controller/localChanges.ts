@@ -7,7 +7,7 @@ import { validateTimeZone } from '../../time';
 import { type Record, type Schedule } from '../../record';
 import { isJsonObject } from '../../record/objectKeys';
 import { clearNativeReminders } from '../../reminders/nativeReminders';
-import { readRecordRows, StorageError, utf8ByteLength, WorkspaceRepository, type Preferences } from '../../store';
+import { canonicalJson, readRecordRows, StorageError, utf8ByteLength, WorkspaceRepository, type Preferences } from '../../store';
 import { GUEST_WORKSPACE_ID } from '../../account/accountRegistry';
 import { assertReleasedImport } from '../../transfer/releasedImport';
 import type { ConflictResolution } from '../../store';
@@ -25,8 +25,6 @@ export interface Appearance {
   density: 'comfortable' | 'compact';
   fontScale: 1 | 1.25 | 1.5 | 2;
 }
-
-export type AppearanceChoice = Appearance;
 
 function casConflict(): StorageError {
   return new StorageError('CAS_CONFLICT');
@@ -162,16 +160,31 @@ export function preferencesBaseline(settings: unknown): unknown {
   return settingsMember(settings, 'preferences');
 }
 
-export function saveAppearance(app: AppController, appearance: Appearance): Promise<void> {
-  const old = settingsMember(app.getSnapshot().snapshot?.settings ?? null, 'experienceView');
-  const next = {
-    ...(isJsonObject(old) ? old : {}),
-    version: 1,
-    theme: appearance.theme,
-    density: appearance.density,
-    fontScale: String(appearance.fontScale),
-  };
-  return local(app, (repo) => writeSettingsNamespace(app.driver, repo.workspaceId, 'experienceView', old, next));
+/** The stored appearance members as a settings form copies them: the baseline of its save. */
+export function appearanceBaseline(settings: unknown): { theme: unknown; density: unknown; fontScale: unknown } {
+  const view = settingsMember(settings, 'experienceView');
+  const member = (name: string) => (isJsonObject(view) && Object.hasOwn(view, name) ? view[name] : null);
+  return { theme: member('theme'), density: member('density'), fontScale: member('fontScale') };
+}
+
+/**
+ * Stores the appearance beside the view state. With a baseline (the form's copy of the stored
+ * appearance), an appearance changed meanwhile in another window answers "CAS_CONFLICT".
+ */
+export function saveAppearance(app: AppController, appearance: Appearance, baseline?: ReturnType<typeof appearanceBaseline>): Promise<void> {
+  return local(app, async (repo) => {
+    const settings = (await repo.load()).settings;
+    if (baseline !== undefined && canonicalJson(appearanceBaseline(settings)) !== canonicalJson(baseline)) throw casConflict();
+    const old = settingsMember(settings, 'experienceView');
+    const next = {
+      ...(isJsonObject(old) ? old : {}),
+      version: 1,
+      theme: appearance.theme,
+      density: appearance.density,
+      fontScale: String(appearance.fontScale),
+    };
+    return writeSettingsNamespace(app.driver, repo.workspaceId, 'experienceView', old, next);
+  });
 }
 
 /**
