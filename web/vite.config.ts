@@ -1,12 +1,13 @@
 import { defineConfig } from 'vitest/config';
 import { layerDataPackages } from './build/layerDataPackages.ts';
+import { serviceWorker } from './build/serviceWorker.ts';
 import { thirdPartyNotices } from './build/thirdPartyNotices.ts';
 
 // The page is served by the host from its embedded asset table and, in development,
 // from this server on the loopback address.
 export default defineConfig({
-  base: '/',
-  plugins: [layerDataPackages(), thirdPartyNotices()],
+  base: './',
+  plugins: [layerDataPackages(), thirdPartyNotices(), serviceWorker()],
   server: { host: '127.0.0.1', port: 1420, strictPort: true },
   build: {
     outDir: process.env.TESSAVORIN_WEB_OUT ?? 'dist',

@@ -1,6 +1,7 @@
 import { afterAll, beforeAll, expect, test } from 'vitest';
 import type { Browser } from 'playwright-core';
 import { launchChromium, servePage } from './browser';
+import { reachShell } from './shellPage';
 
 let browser: Browser;
 let server: Awaited<ReturnType<typeof servePage>>;
@@ -20,11 +21,11 @@ test('the page boots in a plain browser, outside the host', async () => {
   const errors: string[] = [];
   page.on('pageerror', (error) => errors.push(error.message));
   await page.goto(`${server.url}/settings`);
-  const view = page.getByTestId('start-view');
-  await expect(view.getAttribute('data-shell')).resolves.toBe('browser');
+  await reachShell(page);
   await expect(page.title()).resolves.toBe('Tessavorin');
   expect(await page.evaluate(() => 'TESSAVORIN_SHELL' in window || '__TESSAVORIN_SHELL__' in window)).toBe(false);
   expect(errors).toEqual([]);
+  await page.close();
 });
 
 test('the page starts through the controller: the workspace loads and the hash names the route', async () => {
@@ -32,14 +33,13 @@ test('the page starts through the controller: the workspace loads and the hash n
   const errors: string[] = [];
   page.on('pageerror', (error) => errors.push(error.message));
   await page.goto(`${server.url}/#/settings`);
-  const view = page.getByTestId('start-view');
-  await page.waitForSelector('[data-testid="start-view"][data-status="ready"]');
-  await expect(view.getAttribute('data-route')).resolves.toBe('settings');
+  await reachShell(page);
+  await expect(page.locator('.breadcrumb strong').textContent()).resolves.toBe('设置');
   await page.evaluate(() => {
     window.location.hash = '#/notes';
   });
-  await page.waitForSelector('[data-testid="start-view"][data-route="notes"]');
-  await expect(page.getByRole('heading', { level: 2 }).textContent()).resolves.toBe('备忘录');
+  await page.waitForFunction(() => document.querySelector('main h1')?.textContent === '备忘录');
+  await expect(page.locator('a[aria-current="page"]').first().textContent()).resolves.toBe('备忘录');
   expect(errors).toEqual([]);
   await page.close();
 });

@@ -1,19 +1,10 @@
 // The main script. Its imports are evaluated in this order before anything renders: the build
 // configuration (a misconfigured build throws here and the page does not start), the message
-// catalogue, and the one controller over the workspace store.
+// catalogue, and the one controller over the workspace store; then the frame starts.
 import './pageConfig';
 import '../messages';
-import { app } from './controller/instance';
-import { StrictMode } from 'react';
-import { createRoot } from 'react-dom/client';
-import { StartView } from './StartView';
+import './controller/instance';
 import '../styles/app.css';
+import { bootstrapPage } from './frame/bootstrapPage';
 
-const container = document.getElementById('root');
-if (container) {
-  createRoot(container).render(
-    <StrictMode>
-      <StartView app={app} />
-    </StrictMode>,
-  );
-}
+bootstrapPage();

@@ -1,9 +1,10 @@
 // The drafts shelf above every page: unfinished editor forms of the open workspace, to resume or delete.
-import { useEffect, useRef, useState } from 'react';
+import { useState } from 'react';
 import { translate } from '../../messages';
 import type { AppController } from '../controller/appController';
 import { app as pageApp } from '../controller/instance';
 import { useApp } from '../controller/useApp';
+import { ModalDialog } from '../dialogs/ModalDialog';
 import type { EditorDraft } from './drafts';
 import { deleteShelfDraft, draftShelfView } from './draftShelf';
 
@@ -48,15 +49,8 @@ export function DraftShelf({ controller = pageApp }: { controller?: AppControlle
 }
 
 function DeleteDraftDialog({ app, workspaceId, draft, onClose }: { app: AppController; workspaceId: string; draft: EditorDraft; onClose: () => void }) {
-  const dialog = useRef<HTMLDialogElement>(null);
   const [running, setRunning] = useState(false);
   const [failed, setFailed] = useState(false);
-
-  useEffect(() => {
-    const element = dialog.current;
-    if (element !== null && !element.open) element.showModal();
-    return () => element?.close();
-  }, []);
 
   const confirm = () => {
     setRunning(true);
@@ -68,19 +62,14 @@ function DeleteDraftDialog({ app, workspaceId, draft, onClose }: { app: AppContr
   };
 
   return (
-    <dialog
-      ref={dialog}
-      className="modal-dialog"
-      aria-labelledby="draft-delete-title"
-      onCancel={(event) => {
-        event.preventDefault();
-        if (!running) onClose();
-      }}
-    >
-      <h2 id="draft-delete-title">{translate('continuity.delete')}</h2>
+    <ModalDialog title={translate('continuity.delete')} onClose={() => (running ? undefined : onClose())}>
       <div className="dialog-body">
         <p>{translate('continuity.deleteConfirm')}</p>
-        {failed && <p role="alert">{translate('continuity.draft_failed')}</p>}
+        {failed && (
+          <p className="error-banner" role="alert">
+            {translate('continuity.draft_failed')}
+          </p>
+        )}
       </div>
       <div className="dialog-actions">
         <button type="button" disabled={running} onClick={onClose}>
@@ -90,6 +79,6 @@ function DeleteDraftDialog({ app, workspaceId, draft, onClose }: { app: AppContr
           {translate('continuity.delete')}
         </button>
       </div>
-    </dialog>
+    </ModalDialog>
   );
 }
