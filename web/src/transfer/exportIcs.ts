@@ -25,6 +25,9 @@ export interface IcsExport {
   skipped: Array<{ recordId: string; reason: SkippedReason }>;
 }
 
+/** Yearly zone rules are first followed up to this year, later on demand. */
+const FIRST_RULE_YEAR = 2040;
+
 const HEADER = ['BEGIN:VCALENDAR', 'VERSION:2.0', 'PRODID:-//Tessavorin//Calendar Export 1//EN', 'CALSCALE:GREGORIAN'];
 
 interface Zone {
@@ -43,17 +46,6 @@ function localDateTime(instant: string, offsets: BlockOffsets): string {
   return `${compactDate(dateTextOfDayNumber(day))}T${pad(Math.floor(second / 3600))}${pad(Math.floor((second % 3600) / 60))}${pad(second % 60)}`;
 }
 
-/** Yearly zone rules are followed this far at most (the budget of one rule walk). */
-const LAST_RULE_YEAR = 2300;
-
-function lastStartYear(records: Record[], zone: string): number {
-  let year = 1;
-  for (const record of records) {
-    if (record.schedule.kind === 'timed' && record.schedule.timeZone === zone) year = Math.max(year, Number(record.schedule.start.slice(0, 4)));
-  }
-  return Math.min(year + 1, LAST_RULE_YEAR);
-}
-
 async function lookUpZones(records: Record[]): Promise<Map<string, Zone | null>> {
   const zones = new Map<string, Zone | null>();
   for (const record of records) {
@@ -62,7 +54,7 @@ async function lookUpZones(records: Record[]): Promise<Map<string, Zone | null>>
     try {
       const { id, block } = await historicalTimeZone(name);
       const lines = block.replace(/\r?\n[ \t]/g, '').split('\n').filter((line) => line !== '');
-      zones.set(name, { id, lines, offsets: blockOffsets(lines.join('\n'), lastStartYear(records, name)) });
+      zones.set(name, { id, lines, offsets: blockOffsets(lines.join('\n'), FIRST_RULE_YEAR) });
     } catch (error) {
       if (!(error instanceof DomainError) || error.field !== 'ics.timeZone') throw error;
       zones.set(name, null);

@@ -12,7 +12,7 @@ let blocks: Promise<Readonly<Record<string, string>>> | null = null;
 
 /** The embedded VTIMEZONE texts, loaded on first use and kept. */
 function zoneBlocks(): Promise<Readonly<Record<string, string>>> {
-  blocks ??= import('../time/zoneBlocks').then((module) => module.ZONE_BLOCKS).catch((error: unknown) => {
+  blocks ??= import('../time/zoneBlocks.json').then((module) => module.default as Readonly<Record<string, string>>).catch((error: unknown) => {
     blocks = null;
     throw error;
   });

@@ -5,6 +5,12 @@ import { iterateRule } from '../occurrences/iterateRule';
 import { parseRecurrenceRules } from '../occurrences/parseRecurrenceRules';
 import { dayNumber, SECONDS_PER_DAY } from '../time/civil';
 
+/**
+ * Yearly rules are followed up to this year (one iteration budget per rule); later instants
+ * keep the offset of the last change before it.
+ */
+export const LAST_RULE_YEAR = 2300;
+
 interface Change {
   readonly at: number;
   readonly to: number;
@@ -25,8 +31,23 @@ function offsetSeconds(text: string): number {
   return sign * (Number(text.slice(1, 3)) * 3600 + Number(text.slice(3, 5)) * 60 + Number(text.slice(5, 7) || 0));
 }
 
-/** Reads the observances of a block (LF lines, unfolded); yearly rules are followed up to `lastYear`. */
+/** The offsets of a block (LF lines, unfolded); yearly rules are followed as far as asked, from `lastYear` on. */
 export function blockOffsets(block: string, lastYear: number): BlockOffsets {
+  let known = readChanges(block, lastYear);
+  let knownYear = lastYear;
+  return {
+    offsetAt(epochSeconds: number): number {
+      const year = Math.floor(epochSeconds / (365.2425 * SECONDS_PER_DAY)) + 1971;
+      if (year > knownYear && knownYear < LAST_RULE_YEAR) {
+        knownYear = Math.min(LAST_RULE_YEAR, Math.max(year, knownYear + 100));
+        known = readChanges(block, knownYear);
+      }
+      return known.offsetAt(epochSeconds);
+    },
+  };
+}
+
+function readChanges(block: string, lastYear: number): BlockOffsets {
   const changes: Change[] = [];
   let earliest: { at: number; from: number } | null = null;
   for (const observance of block.split(/\nBEGIN:(?:STANDARD|DAYLIGHT)\n/).slice(1)) {

@@ -1,0 +1,432 @@
+// The calendar import's preview: other programs' iCalendar text read into new event records
+// (series expanded into single events within a range), with what was left out and why.
+import ICAL from 'ical.js';
+import { zoneOffsetTable } from '../occurrences/iterateRule';
+import { createRecord } from '../record/record';
+import type { Record, Schedule } from '../record/recordTypes';
+import { DomainError } from '../errors/domainError';
+import { dateTextOfDayNumber, dayNumber, dayNumberOfDateText, instantText, SECONDS_PER_DAY } from '../time/civil';
+import { validateDate } from '../time/date';
+import { validateTimeZone } from '../time/timeZone';
+import { startOfLocalDay } from '../time/zonedTime';
+import { historicalTimeZone } from './historicalTimeZone';
+import { blockOffsets } from './vtimezoneOffsets';
+
+export const calendarImportLimits = {
+  /** UTF-8 bytes of the file's text. */
+  bytes: 10_485_760,
+  /** Records of one preview. */
+  records: 5000,
+  /** Expansion steps over the whole file. */
+  steps: 100_000,
+  /** VEVENT components of one file. */
+  events: 10_000,
+  /** Days of a range. */
+  rangeDays: 7320,
+} as const;
+
+const MAX_ISSUES = 100;
+/** Zone rules of the embedded data are first followed up to this year, later on demand. */
+const FIRST_RULE_YEAR = 2040;
+
+export interface CalendarImportRange {
+  startDate: string;
+  endDateExclusive: string;
+}
+
+export interface CalendarImportOptions {
+  startDate?: string;
+  endDateExclusive?: string;
+  recurrenceRange?: CalendarImportRange;
+  /** Zone of times without zone, and of the range bounds. */
+  timeZone: string;
+  untitled?: string;
+}
+
+export type CalendarImportReason = 'cancelled' | 'outsideRange' | 'unsupported';
+export type CalendarImportWarning = 'otherComponents' | 'metadata';
+
+export interface CalendarImportPreview {
+  records: Record[];
+  recurringSeries: number;
+  excluded: number;
+  unsupported: number;
+  warnings: CalendarImportWarning[];
+  needsRecurrenceRange: boolean;
+  issues: Array<{ title: string; reason: CalendarImportReason }>;
+  /** Occurrences of series whose local time falls in a daylight-saving gap: dropped, not counted. */
+  gapOccurrencesDropped: number;
+}
+
+type OffsetAt = (epochSeconds: number) => number;
+
+interface Range {
+  readonly startDay: number;
+  readonly endDay: number;
+  readonly startDate: string;
+  readonly endDateExclusive: string;
+}
+
+/** A start or end as read: a date, or an instant with the zone its schedule keeps. */
+type Moment = { kind: 'date'; day: number } | { kind: 'instant'; at: number; zone: string };
+
+const CONTROLS = /[\u0000-\u0008\u000B\u000C\u000E-\u001F\u007F]/g;
+
+function fail(code: string): never {
+  throw new DomainError(code);
+}
+
+function readRange(startDate: string | undefined, endDateExclusive: string | undefined): Range | null {
+  if (startDate === undefined && endDateExclusive === undefined) return null;
+  const start = validateDate(startDate);
+  const end = validateDate(endDateExclusive);
+  const startDay = dayNumberOfDateText(start);
+  const endDay = dayNumberOfDateText(end);
+  if (startDay >= endDay || endDay - startDay > calendarImportLimits.rangeDays) fail('ICS_RANGE');
+  return { startDay, endDay, startDate: start, endDateExclusive: end };
+}
+
+function utf8Bytes(text: string): number {
+  let bytes = 0;
+  for (let index = 0; index < text.length; index += 1) {
+    const unit = text.charCodeAt(index);
+    if (unit < 0x80) bytes += 1;
+    else if (unit < 0x800) bytes += 2;
+    else if (unit >= 0xd800 && unit <= 0xdbff && index + 1 < text.length) {
+      bytes += 4;
+      index += 1;
+    } else bytes += 3;
+  }
+  return bytes;
+}
+
+/** The wall-clock fields of a time as seconds, read as if UTC. */
+function wallSeconds(time: ICAL.Time): number {
+  return dayNumber(time.year, time.month, time.day) * SECONDS_PER_DAY + time.hour * 3600 + time.minute * 60 + time.second;
+}
+
+/**
+ * The instant a wall-clock time names under a zone's offsets: the earlier of two in a fold;
+ * in a gap, shifted forward by the gap (single events) or none (series occurrences).
+ */
+function instantOf(local: number, offsetAt: OffsetAt, inGap: 'shift' | 'drop'): number | null {
+  const before = offsetAt(local - SECONDS_PER_DAY);
+  const after = offsetAt(local + SECONDS_PER_DAY);
+  const readings = [...new Set([before, after])].map((offset) => local - offset).filter((at) => local - offsetAt(at) === at);
+  if (readings.length > 0) return Math.min(...readings);
+  return inGap === 'shift' ? local - before : null;
+}
+
+function fileZoneOffsets(component: ICAL.Component, tzid: string): OffsetAt {
+  const zone = new ICAL.Timezone({ component, tzid });
+  return (epochSeconds) => {
+    const local = ICAL.Time.fromJSDate(new Date(epochSeconds * 1000), true).convertToZone(zone);
+    return wallSeconds(local) - epochSeconds;
+  };
+}
+
+function isUtc(time: ICAL.Time): boolean {
+  return time.zone === ICAL.Timezone.utcTimezone;
+}
+
+class PreviewBuilder {
+  readonly preview: CalendarImportPreview = {
+    records: [], recurringSeries: 0, excluded: 0, unsupported: 0, warnings: [], needsRecurrenceRange: false, issues: [],
+    gapOccurrencesDropped: 0,
+  };
+  private steps = 0;
+  private readonly now = new Date().toISOString();
+
+  constructor(
+    private readonly options: CalendarImportOptions & { timeZone: string },
+    readonly zones: Map<string, OffsetAt | null>,
+    private readonly untitled: string,
+  ) {}
+
+  issue(title: string, reason: CalendarImportReason): void {
+    if (this.preview.issues.length < MAX_ISSUES) this.preview.issues.push({ title, reason });
+  }
+
+  warn(warning: CalendarImportWarning): void {
+    if (!this.preview.warnings.includes(warning)) this.preview.warnings.push(warning);
+  }
+
+  step(): void {
+    this.steps += 1;
+    if (this.steps > calendarImportLimits.steps) fail('ICS_TOO_MANY');
+  }
+
+  title(component: ICAL.Component): string {
+    const summary = component.getFirstPropertyValue('summary');
+    const text = typeof summary === 'string' ? summary.replace(CONTROLS, ' ').trim() : '';
+    return text === '' ? this.untitled : text;
+  }
+
+  offsets(tzid: string | null): OffsetAt {
+    if (tzid === null) {
+      const table = zoneOffsetTable(this.options.timeZone);
+      return (epochSeconds) => table.offsetAt(epochSeconds);
+    }
+    const offsets = this.zones.get(tzid);
+    if (offsets === undefined || offsets === null) fail('ICS_INVALID');
+    return offsets;
+  }
+
+  /** A property's time as a moment; null for a series occurrence in a gap. */
+  moment(time: ICAL.Time, tzid: string | null, inGap: 'shift' | 'drop', keptZone?: string): Moment | null {
+    if (time.isDate) return { kind: 'date', day: dayNumber(time.year, time.month, time.day) };
+    if (isUtc(time)) return { kind: 'instant', at: wallSeconds(time), zone: keptZone ?? 'UTC' };
+    const at = instantOf(wallSeconds(time), this.offsets(tzid), inGap);
+    if (at === null) return null;
+    return { kind: 'instant', at, zone: keptZone ?? this.zoneOf(tzid) };
+  }
+
+  zoneOf(tzid: string | null): string {
+    if (tzid !== null) {
+      try {
+        return validateTimeZone(tzid);
+      } catch {
+        // a name of the file's own, not an IANA zone
+      }
+    }
+    return this.options.timeZone;
+  }
+
+  /** Adds one event from its start and end; false when it was left out. */
+  addEvent(component: ICAL.Component, start: Moment, end: Moment, range: Range | null): void {
+    const title = this.title(component);
+    if (String(component.getFirstPropertyValue('status') ?? '').toUpperCase() === 'CANCELLED') {
+      this.preview.excluded += 1;
+      this.issue(title, 'cancelled');
+      return;
+    }
+    let schedule: Schedule;
+    if (start.kind === 'date') {
+      if (end.kind !== 'date') fail('ICS_INVALID');
+      if (range !== null && (end.day <= range.startDay || start.day >= range.endDay)) return this.outside(title);
+      schedule = { kind: 'allDay', startDate: dateTextOfDayNumber(start.day), endDateExclusive: dateTextOfDayNumber(end.day) };
+    } else {
+      if (end.kind !== 'instant') fail('ICS_INVALID');
+      if (range !== null) {
+        const first = startOfLocalDay(range.startDate, this.options.timeZone);
+        const last = startOfLocalDay(range.endDateExclusive, this.options.timeZone);
+        if (end.at <= first || start.at >= last) return this.outside(title);
+      }
+      schedule = { kind: 'timed', start: instantText(start.at), end: instantText(end.at), timeZone: start.zone };
+    }
+    const text = (name: string) => {
+      const value = component.getFirstPropertyValue(name);
+      return typeof value === 'string' ? value : '';
+    };
+    const record = createRecord({
+      id: crypto.randomUUID(), kind: 'event', title, body: text('description'), location: text('location'), schedule,
+      google: { enabled: false, includeBody: false, includeLocation: false },
+    }, this.now);
+    this.preview.records.push(record);
+    if (this.preview.records.length > calendarImportLimits.records) fail('ICS_TOO_MANY');
+  }
+
+  private outside(title: string): void {
+    this.preview.excluded += 1;
+    this.issue(title, 'outsideRange');
+  }
+}
+
+function tzidOf(property: ICAL.Property | null): string | null {
+  const tzid = property?.getParameter('tzid');
+  return typeof tzid === 'string' ? tzid : null;
+}
+
+function eventEnd(builder: PreviewBuilder, event: ICAL.Component, start: Moment, keptZone?: string): Moment {
+  const endProperty = event.getFirstProperty('dtend');
+  if (endProperty !== null) {
+    return builder.moment(endProperty.getFirstValue() as ICAL.Time, tzidOf(endProperty), 'shift', keptZone) as Moment;
+  }
+  const duration = event.getFirstPropertyValue('duration') as ICAL.Duration | null;
+  if (start.kind === 'date') return { kind: 'date', day: start.day + (duration === null ? 1 : Math.floor(duration.toSeconds() / SECONDS_PER_DAY)) };
+  return { ...start, at: start.at + (duration === null ? 0 : duration.toSeconds()) };
+}
+
+function momentKey(moment: Moment): string {
+  return moment.kind === 'date' ? `date:${moment.day}` : `instant:${moment.at}`;
+}
+
+function groupProperties(group: ICAL.Component[]): ICAL.Property[] {
+  return group.flatMap((component) => component.getAllProperties());
+}
+
+function checkGroup(builder: PreviewBuilder, group: ICAL.Component[]): void {
+  for (const property of groupProperties(group)) {
+    const tzid = property.getParameter('tzid');
+    if (typeof tzid === 'string' && tzid !== 'UTC' && builder.zones.get(tzid) === null) fail('ICS_INVALID');
+    if (String(property.getParameter('range') ?? '').toUpperCase() === 'THISANDFUTURE') fail('ICS_UNSUPPORTED');
+  }
+  const metadata = group.some(
+    (component) => component.getAllSubcomponents('valarm').length > 0 || component.hasProperty('attendee') || component.hasProperty('attach'),
+  );
+  if (metadata) builder.warn('metadata');
+}
+
+function importMaster(
+  builder: PreviewBuilder, master: ICAL.Component, exceptions: ICAL.Component[], filterRange: Range | null, openRange: Range | null,
+): void {
+  const startProperty = master.getFirstProperty('dtstart');
+  if (master.getFirstPropertyValue('uid') === null || startProperty === null) fail('ICS_INVALID');
+  checkGroup(builder, [master, ...exceptions]);
+  const startTime = startProperty.getFirstValue() as ICAL.Time;
+  const startTzid = tzidOf(startProperty);
+  const rules = master.getAllProperties('rrule');
+  const recurring = rules.length > 0 || master.hasProperty('rdate');
+  if (!recurring) {
+    const marked = master.getFirstPropertyValue('x-tessavorin-timezone');
+    let keptZone: string | undefined;
+    if (typeof marked === 'string') {
+      try {
+        keptZone = validateTimeZone(marked);
+      } catch {
+        keptZone = undefined;
+      }
+    }
+    const start = builder.moment(startTime, startTzid, 'shift', keptZone) as Moment;
+    builder.addEvent(master, start, eventEnd(builder, master, start, keptZone), filterRange);
+    return;
+  }
+  builder.preview.recurringSeries += 1;
+  let open = false;
+  let count: number | null = null;
+  for (const property of rules) {
+    const rule = property.getFirstValue() as ICAL.Recur;
+    if (!['DAILY', 'WEEKLY', 'MONTHLY', 'YEARLY'].includes(rule.freq)) fail('ICS_UNSUPPORTED');
+    if (rule.count === null && rule.until === null) open = true;
+    if (rule.count !== null) {
+      // Counted here, after occurrences in gaps are dropped.
+      count = Math.max(count ?? 0, rule.count);
+      rule.count = null;
+    }
+  }
+  if (open && openRange === null) {
+    builder.preview.needsRecurrenceRange = true;
+    return;
+  }
+  const range = open ? openRange : filterRange;
+  const seriesStart = builder.moment(startTime, startTzid, 'shift') as Moment;
+  const seriesEnd = eventEnd(builder, master, seriesStart);
+  const length = seriesEnd.kind === 'date' && seriesStart.kind === 'date'
+    ? seriesEnd.day - seriesStart.day
+    : (seriesEnd as { at: number }).at - (seriesStart as { at: number }).at;
+
+  const replaced = new Set<string>();
+  for (const exception of exceptions) {
+    const property = exception.getFirstProperty('recurrence-id');
+    const id = builder.moment(property?.getFirstValue() as ICAL.Time, tzidOf(property), 'shift');
+    if (id !== null) replaced.add(momentKey(id));
+  }
+  const expansion = new ICAL.RecurExpansion({ component: master, dtstart: startTime });
+  const lastDay = range === null ? null : range.endDay + 2;
+  let kept = 0;
+  for (let next = expansion.next(); next !== undefined && next !== null; next = expansion.next()) {
+    builder.step();
+    if (lastDay !== null && dayNumber(next.year, next.month, next.day) > lastDay) break;
+    const start = builder.moment(next, startTzid, 'drop');
+    if (start === null) {
+      builder.preview.gapOccurrencesDropped += 1;
+      continue;
+    }
+    kept += 1;
+    if (!replaced.has(momentKey(start))) {
+      const end: Moment = start.kind === 'date' ? { kind: 'date', day: start.day + length } : { ...start, at: start.at + length };
+      builder.addEvent(master, start, end, range);
+    }
+    if (count !== null && kept >= count) break;
+  }
+  for (const exception of exceptions) {
+    if (String(exception.getFirstPropertyValue('status') ?? '').toUpperCase() === 'CANCELLED') {
+      builder.preview.excluded += 1;
+      continue;
+    }
+    const property = exception.getFirstProperty('dtstart');
+    if (property === null) fail('ICS_INVALID');
+    const start = builder.moment(property.getFirstValue() as ICAL.Time, tzidOf(property), 'shift') as Moment;
+    builder.addEvent(exception, start, eventEnd(builder, exception, start), range);
+  }
+}
+
+async function resolveZones(calendar: ICAL.Component, events: ICAL.Component[]): Promise<Map<string, OffsetAt | null>> {
+  const zones = new Map<string, OffsetAt | null>();
+  for (const component of calendar.getAllSubcomponents('vtimezone')) {
+    const tzid = component.getFirstPropertyValue('tzid');
+    if (typeof tzid === 'string') zones.set(tzid, fileZoneOffsets(component, tzid));
+  }
+  for (const event of events) {
+    for (const property of event.getAllProperties()) {
+      const tzid = property.getParameter('tzid');
+      if (typeof tzid !== 'string' || tzid === 'UTC' || zones.has(tzid)) continue;
+      try {
+        const { block } = await historicalTimeZone(tzid);
+        zones.set(tzid, ((offsets) => (at: number) => offsets.offsetAt(at))(blockOffsets(block, FIRST_RULE_YEAR)));
+      } catch {
+        zones.set(tzid, null);
+      }
+    }
+  }
+  return zones;
+}
+
+function parseCalendar(text: string): ICAL.Component {
+  let parsed: unknown;
+  try {
+    parsed = ICAL.parse(text.startsWith('\uFEFF') ? text.slice(1) : text);
+  } catch {
+    fail('ICS_INVALID');
+  }
+  if (!Array.isArray(parsed) || typeof parsed[0] !== 'string') fail('ICS_INVALID');
+  const calendar = new ICAL.Component(parsed as never);
+  if (calendar.name !== 'vcalendar' || String(calendar.getFirstPropertyValue('version')) !== '2.0') fail('ICS_INVALID');
+  return calendar;
+}
+
+/** Reads an iCalendar text into the preview of an import; the worker runs the same routine. */
+export async function previewIcsImport(text: string, options: CalendarImportOptions): Promise<CalendarImportPreview> {
+  if (typeof text !== 'string' || utf8Bytes(text) > calendarImportLimits.bytes) fail('IMPORT_TOO_LARGE');
+  const filterRange = readRange(options.startDate, options.endDateExclusive);
+  const recurrenceRange = options.recurrenceRange === undefined
+    ? null
+    : readRange(options.recurrenceRange.startDate, options.recurrenceRange.endDateExclusive);
+  const openRange = filterRange ?? recurrenceRange;
+  const timeZone = validateTimeZone(options.timeZone);
+  const calendar = parseCalendar(text);
+  const events = calendar.getAllSubcomponents('vevent');
+  if (events.length > calendarImportLimits.events) fail('IMPORT_TOO_LARGE');
+  const zones = await resolveZones(calendar, events);
+  const builder = new PreviewBuilder({ ...options, timeZone }, zones, options.untitled ?? '');
+  if (calendar.getAllSubcomponents().some((component) => component.name !== 'vevent' && component.name !== 'vtimezone')) {
+    builder.warn('otherComponents');
+  }
+  const masters: ICAL.Component[] = [];
+  const exceptionsByUid = new Map<string, ICAL.Component[]>();
+  for (const event of events) {
+    if (!event.hasProperty('recurrence-id')) {
+      masters.push(event);
+      continue;
+    }
+    const uid = String(event.getFirstPropertyValue('uid') ?? '');
+    exceptionsByUid.set(uid, [...(exceptionsByUid.get(uid) ?? []), event]);
+  }
+  const masterUids = new Set(masters.map((master) => String(master.getFirstPropertyValue('uid') ?? '')));
+  for (const [uid, exceptions] of exceptionsByUid) {
+    if (!masterUids.has(uid)) builder.preview.unsupported += exceptions.length;
+  }
+  for (const master of masters) {
+    const added = builder.preview.records.length;
+    try {
+      const uid = String(master.getFirstPropertyValue('uid') ?? '');
+      importMaster(builder, master, exceptionsByUid.get(uid) ?? [], filterRange, openRange);
+    } catch (error) {
+      if (error instanceof DomainError && error.code === 'ICS_TOO_MANY') throw error;
+      builder.preview.records.length = added;
+      builder.preview.unsupported += 1;
+      builder.issue(builder.title(master), 'unsupported');
+    }
+  }
+  return builder.preview;
+}
