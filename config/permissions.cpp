@@ -1,6 +1,9 @@
 #include "config/permissions.h"
 
+#include <algorithm>
 #include <utility>
+
+#include "command_table/native_command.h"
 
 namespace tessavorin::config {
 
@@ -69,14 +72,12 @@ bool PermissionTable::allows(std::string_view command, std::string_view window_l
 }
 
 const std::vector<std::string>& own_command_names() {
-  static const std::vector<std::string> names = {
-      "android_update",      "native_capabilities", "native_request_notification_permission",
-      "open_external",       "reminders_cancel",    "reminders_reconcile",
-      "reminders_status",    "session_delete",      "session_read",
-      "session_write",       "storage_commit",      "storage_generation",
-      "storage_load",        "take_reminder_activation", "widget_publish",
-      "widget_take_activation",
-  };
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> sorted;
+    for (const auto& entry : command_table::native_commands()) sorted.emplace_back(entry.name);
+    std::sort(sorted.begin(), sorted.end());
+    return sorted;
+  }();
   return names;
 }
 
@@ -86,7 +87,9 @@ std::string deny_permission_name(std::string_view command) { return "deny-" + ke
 PermissionTable resolved_permission_table() {
   const PermissionGrant main_window{ExecutionContext::Local, "main"};
   std::map<std::string, std::vector<PermissionGrant>, std::less<>> grants;
-  for (const std::string& command : own_command_names()) grants[command] = {main_window};
+  for (const auto& entry : command_table::native_commands()) {
+    grants[std::string(entry.name)] = {{ExecutionContext::Local, std::string(entry.granted_window)}};
+  }
   for (const PluginCommands& plugin : granted_plugin_commands()) {
     for (std::string_view command : plugin.commands) {
       grants["plugin:" + std::string(plugin.plugin) + "|" + std::string(command)] = {main_window};

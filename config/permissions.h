@@ -32,7 +32,7 @@ class PermissionTable {
   std::map<std::string, std::vector<PermissionGrant>, std::less<>> grants_;
 };
 
-// The program's 16 own commands, in ascending name order.
+// The program's own commands (the command table's), in ascending name order.
 const std::vector<std::string>& own_command_names();
 
 // "allow-<kebab-name>" / "deny-<kebab-name>" of an own command.

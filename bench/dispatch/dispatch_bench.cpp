@@ -7,26 +7,26 @@
 #include <filesystem>
 #include <string>
 
-#include "app/app_state.h"
-#include "app/command_arguments.h"
-#include "app/storage_commands.h"
 #include "canonical/canonical_json.h"
-#include "app/dispatcher.h"
-#include "app/native_app.h"
-#include "shell/command_message.h"
+#include "command_protocol/command_message.h"
+#include "commands/app_state.h"
+#include "commands/command_arguments.h"
+#include "commands/dispatcher.h"
+#include "commands/storage_commands.h"
+#include "desktop_services/command_services.h"
 #include "storage/commit_request.h"
 #include "storage/workspace_store.h"
 
 namespace {
 
-using tessavorin::shell::CommandReply;
+using tessavorin::command_protocol::CommandReply;
 
 struct Fixture {
   Fixture() {
     char pattern[] = "/tmp/tessavorin-bench-dispatch-XXXXXX";
     dir = ::mkdtemp(pattern);
-    if (tessavorin::app::setup_state_in(dir, state)) std::abort();
-    services = tessavorin::app::command_services(state);
+    if (tessavorin::commands::setup_state_in(dir, state)) std::abort();
+    services = tessavorin::desktop_services::command_services(state);
   }
   ~Fixture() {
     std::error_code ignored;
@@ -34,20 +34,20 @@ struct Fixture {
   }
   // Sends one message and runs the main loop until its answer.
   std::string call(const std::string& text) {
-    auto message = tessavorin::shell::read_command_message(text);
+    auto message = tessavorin::command_protocol::read_command_message(text);
     std::string answer;
     bool done = false;
-    tessavorin::shell::ReplyFn reply = [&](CommandReply r) {
+    tessavorin::command_protocol::ReplyFn reply = [&](CommandReply r) {
       answer = r.envelope();
       done = true;
     };
-    tessavorin::app::dispatch_native_command(message.command, std::move(message.args), reply, services);
+    tessavorin::commands::dispatch_native_command(message.command, std::move(message.args), reply, services);
     while (!done) g_main_context_iteration(nullptr, TRUE);
     return answer;
   }
   std::string dir;
-  tessavorin::app::AppState state;
-  tessavorin::app::CommandServices services;
+  tessavorin::commands::AppState state;
+  tessavorin::commands::CommandServices services;
 };
 
 std::string commit_text(int generation, const char* id_prefix) {
@@ -104,13 +104,13 @@ void BM_CommitDispatchWorkOnly(benchmark::State& bench) {
   const tessavorin::storage::CommitResult result{1, 1, false};
   for (auto _ : bench) {
     const std::string text = R"({"cmd":"storage_commit","args":{"request":)" + commit_text(generation++, "w") + "}}";
-    auto message = tessavorin::shell::read_command_message(text);
-    auto request = tessavorin::app::take_any_argument(message.args, "storage_commit", "request");
+    auto message = tessavorin::command_protocol::read_command_message(text);
+    auto request = tessavorin::commands::take_any_argument(message.args, "storage_commit", "request");
     std::string scratch;
-    benchmark::DoNotOptimize(tessavorin::canonical::write_canonical_json(*request, 0,
-                                                                           tessavorin::app::kCommitRequestCap, scratch));
+    benchmark::DoNotOptimize(
+        tessavorin::canonical::write_canonical_json(*request, 0, tessavorin::commands::kCommitRequestCap, scratch));
     benchmark::DoNotOptimize(tessavorin::storage::parse_commit_request(std::move(*request)));
-    benchmark::DoNotOptimize(tessavorin::app::commit_reply_text(result));
+    benchmark::DoNotOptimize(tessavorin::commands::commit_reply_text(result));
   }
 }
 BENCHMARK(BM_CommitDispatchWorkOnly)->UseRealTime();

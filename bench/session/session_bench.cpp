@@ -9,15 +9,15 @@
 #include <memory>
 #include <string>
 
-#include "app/app_state.h"
-#include "app/dispatcher.h"
-#include "app/native_app.h"
+#include "command_protocol/command_message.h"
+#include "commands/app_state.h"
+#include "commands/dispatcher.h"
 #include "contract/harness_process.h"
-#include "shell/command_message.h"
+#include "desktop_services/command_services.h"
 
 namespace {
 
-using tessavorin::shell::CommandReply;
+using tessavorin::command_protocol::CommandReply;
 
 const std::string kScope =
     R"({"schemaVersion":1,"backend":"https://sync.example.com","accountId":"3f2b8c1e-4d5a-4b6c-9d7e-1a2b3c4d5e6f")";
@@ -38,8 +38,8 @@ struct Fixture {
   Fixture() {
     char pattern[] = "/tmp/tessavorin-bench-session-XXXXXX";
     dir = ::mkdtemp(pattern);
-    if (tessavorin::app::setup_state_in(dir, state)) std::abort();
-    services = tessavorin::app::command_services(state);
+    if (tessavorin::commands::setup_state_in(dir, state)) std::abort();
+    services = tessavorin::desktop_services::command_services(state);
   }
   ~Fixture() {
     std::error_code ignored;
@@ -47,14 +47,14 @@ struct Fixture {
   }
   // Sends one message and runs the main loop until its answer; aborts on an error answer.
   std::string call(const std::string& text) {
-    auto message = tessavorin::shell::read_command_message(text);
+    auto message = tessavorin::command_protocol::read_command_message(text);
     std::string answer;
     bool done = false;
-    tessavorin::shell::ReplyFn reply = [&](CommandReply r) {
+    tessavorin::command_protocol::ReplyFn reply = [&](CommandReply r) {
       answer = r.envelope();
       done = true;
     };
-    tessavorin::app::dispatch_native_command(message.command, std::move(message.args), reply, services);
+    tessavorin::commands::dispatch_native_command(message.command, std::move(message.args), reply, services);
     while (!done) g_main_context_iteration(nullptr, TRUE);
     if (answer.find("\"err\"") != std::string::npos) {
       std::fprintf(stderr, "session command failed (no unlocked keyring?): %s\n", answer.c_str());
@@ -63,8 +63,8 @@ struct Fixture {
     return answer;
   }
   std::string dir;
-  tessavorin::app::AppState state;
-  tessavorin::app::CommandServices services;
+  tessavorin::commands::AppState state;
+  tessavorin::commands::CommandServices services;
 };
 
 void BM_SessionWrite(benchmark::State& bench) {

@@ -5,12 +5,15 @@
 
 #include <string>
 
-#include "shell/command_message.h"
+#include "command_protocol/command_message.h"
+#include "command_protocol/refusal.h"
 #include "shell/gobject_ptr.h"
-#include "shell/refusal.h"
 #include "shell/shell.h"
 
 namespace tessavorin::shell {
+
+using command_protocol::CommandReply;
+using command_protocol::ReplyFn;
 
 namespace {
 
@@ -40,20 +43,20 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
   auto* binding = static_cast<ChannelBinding*>(data);
   ReplyFn answer = make_reply(reply, jsc_value_get_context(message));
   if (!jsc_value_is_string(message)) {
-    answer(CommandReply::refusal(refusal_malformed_message()));
+    answer(CommandReply::refusal(command_protocol::refusal_malformed_message()));
     return TRUE;
   }
   GCharPtr text(jsc_value_to_string(message));
   const char* uri = binding->view ? webkit_web_view_get_uri(binding->view) : nullptr;
-  CommandMessage read = read_command_message(text.get());
+  command_protocol::CommandMessage read = command_protocol::read_command_message(text.get());
   switch (read.status) {
-    case CommandMessage::Status::Malformed:
-      answer(CommandReply::refusal(refusal_malformed_message()));
+    case command_protocol::CommandMessage::Status::Malformed:
+      answer(CommandReply::refusal(command_protocol::refusal_malformed_message()));
       break;
-    case CommandMessage::Status::Unreadable:
+    case command_protocol::CommandMessage::Status::Unreadable:
       binding->shell->invoke_unreadable(read.command, binding->window_label, uri ? uri : "", std::move(answer));
       break;
-    case CommandMessage::Status::Ok:
+    case command_protocol::CommandMessage::Status::Ok:
       binding->shell->invoke(read.command, std::move(read.args), binding->window_label, uri ? uri : "",
                              std::move(answer));
       break;
@@ -83,7 +86,7 @@ bool Shell::permitted(std::string_view command, std::string_view window_label, s
   const auto origin = is_local_page_uri(context_.config, page_uri) ? config::ExecutionContext::Local
                                                                    : config::ExecutionContext::Remote;
   if (context_.permissions.allows(command, window_label, origin)) return true;
-  reply(CommandReply::refusal(refusal_not_allowed(command)));
+  reply(CommandReply::refusal(command_protocol::refusal_not_allowed(command)));
   return false;
 }
 
@@ -104,14 +107,14 @@ void Shell::invoke(std::string_view command, nlohmann::json args, std::string_vi
   if (command.starts_with("plugin:")) {
     const auto it = builtins_.find(command);
     if (it == builtins_.end()) {
-      reply(CommandReply::refusal(refusal_not_found(command)));
+      reply(CommandReply::refusal(command_protocol::refusal_not_found(command)));
       return;
     }
     it->second(*this, args, std::move(reply));
     return;
   }
   if (!command_handler_) {
-    reply(CommandReply::refusal(refusal_not_found(command)));
+    reply(CommandReply::refusal(command_protocol::refusal_not_found(command)));
     return;
   }
   command_handler_(std::string(command), std::move(args), std::move(reply));

@@ -6,6 +6,9 @@
 
 namespace tessavorin::shell {
 
+using command_protocol::CommandReply;
+using command_protocol::ReplyFn;
+
 namespace {
 
 struct PendingDialog {

@@ -1,10 +1,12 @@
 #include "shell/plugins.h"
-#include "shell/refusal.h"
+
+#include "command_protocol/refusal.h"
 #include "shell/shell.h"
 
-#include <gio/gio.h>
-
 namespace tessavorin::shell {
+
+using command_protocol::CommandReply;
+using command_protocol::ReplyFn;
 
 void install_app_plugin(Shell& shell) {
   shell.add_plugin("app");
@@ -25,11 +27,11 @@ void install_event_plugin(Shell& shell) {
     const auto event = args.find("event");
     const auto handler = args.find("handler");
     if (event == args.end() || !event->is_string()) {
-      reply(CommandReply::refusal(refusal_missing_argument("plugin:event|listen", "event")));
+      reply(CommandReply::refusal(command_protocol::refusal_missing_argument("plugin:event|listen", "event")));
       return;
     }
     if (handler == args.end() || !handler->is_number_integer()) {
-      reply(CommandReply::refusal(refusal_missing_argument("plugin:event|listen", "handler")));
+      reply(CommandReply::refusal(command_protocol::refusal_missing_argument("plugin:event|listen", "handler")));
       return;
     }
     s.add_listener(handler->get<int>(), event->get<std::string>());
@@ -38,7 +40,7 @@ void install_event_plugin(Shell& shell) {
   shell.register_builtin("plugin:event|unlisten", [](Shell& s, const nlohmann::json& args, ReplyFn reply) {
     const auto id = args.find("eventId");
     if (id == args.end() || !id->is_number_integer()) {
-      reply(CommandReply::refusal(refusal_missing_argument("plugin:event|unlisten", "eventId")));
+      reply(CommandReply::refusal(command_protocol::refusal_missing_argument("plugin:event|unlisten", "eventId")));
       return;
     }
     s.remove_listener(id->get<int>());
@@ -47,14 +49,5 @@ void install_event_plugin(Shell& shell) {
 }
 
 void install_opener_plugin(Shell& shell) { shell.add_plugin("opener"); }
-
-std::string open_url(std::string_view url) {
-  GError* error = nullptr;
-  const std::string text(url);
-  if (g_app_info_launch_default_for_uri(text.c_str(), nullptr, &error)) return {};
-  std::string message = error ? error->message : "cannot open the link";
-  if (error) g_error_free(error);
-  return message;
-}
 
 }  // namespace tessavorin::shell

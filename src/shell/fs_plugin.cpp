@@ -1,12 +1,15 @@
 #include <gio/gio.h>
 
+#include "command_protocol/refusal.h"
 #include "shell/gobject_ptr.h"
 #include "shell/main_thread.h"
 #include "shell/plugins.h"
-#include "shell/refusal.h"
 #include "shell/shell.h"
 
 namespace tessavorin::shell {
+
+using command_protocol::CommandReply;
+using command_protocol::ReplyFn;
 
 namespace {
 
@@ -34,7 +37,7 @@ void install_fs_plugin(Shell& shell) {
   shell.register_builtin("plugin:fs|read_file", [](Shell& s, const nlohmann::json& args, ReplyFn reply) {
     auto path = string_argument(args, "path");
     if (!path) {
-      reply(CommandReply::refusal(refusal_missing_argument("plugin:fs|read_file", "path")));
+      reply(CommandReply::refusal(command_protocol::refusal_missing_argument("plugin:fs|read_file", "path")));
       return;
     }
     FileAccess* files = &s.file_access();
@@ -49,7 +52,8 @@ void install_fs_plugin(Shell& shell) {
     auto path = string_argument(args, "path");
     auto data = string_argument(args, "data");
     if (!path || !data) {
-      reply(CommandReply::refusal(refusal_missing_argument("plugin:fs|write_file", !path ? "path" : "data")));
+      reply(CommandReply::refusal(
+          command_protocol::refusal_missing_argument("plugin:fs|write_file", !path ? "path" : "data")));
       return;
     }
     FileAccess* files = &s.file_access();

@@ -5,10 +5,11 @@
 #include <memory>
 #include <thread>
 
+#include "desktop_services/main_loop.h"
+
 namespace tessavorin::shell {
 
-// Runs `task` on the main loop's thread once the loop next turns; callable from any thread.
-void post_to_main(std::function<void()> task);
+using desktop_services::post_to_main;
 
 // Runs blocking `work` on a thread of its own and hands its result to `done` on the main
 // thread; `done` runs exactly once.

@@ -2,9 +2,6 @@
 // plugin list and registers the commands of it that the page calls.
 #pragma once
 
-#include <string>
-#include <string_view>
-
 namespace tessavorin::shell {
 
 class Shell;
@@ -17,10 +14,7 @@ void install_event_plugin(Shell& shell);
 void install_fs_plugin(Shell& shell);
 // "dialog": message, open and save; every chosen path joins the file plugin's allowed set.
 void install_dialog_plugin(Shell& shell);
-// "opener": no page commands; the program opens links through open_url().
+// "opener": no page commands; the program opens links through desktop_services::open_url().
 void install_opener_plugin(Shell& shell);
-
-// Opens an http or https URL with the system's default handler; the error text on failure.
-std::string open_url(std::string_view url);
 
 }  // namespace tessavorin::shell

@@ -16,8 +16,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "command_protocol/command_reply.h"
 #include "config/app_config.h"
-#include "shell/command_reply.h"
 #include "shell/file_access.h"
 
 typedef struct _GtkApplication GtkApplication;
@@ -25,6 +25,8 @@ typedef struct _GtkWindow GtkWindow;
 typedef struct _WebKitWebView WebKitWebView;
 
 namespace tessavorin::shell {
+
+using command_protocol::ReplyFn;
 
 class Shell;
 

@@ -8,14 +8,17 @@
 #include <map>
 #include <memory>
 
+#include "command_protocol/refusal.h"
 #include "shell/main_thread.h"
-#include "shell/refusal.h"
 #include "shell/shell.h"
 #include "updater/check.h"
 #include "updater/installer.h"
 #include "updater/platform_key.h"
 
 namespace tessavorin::shell {
+
+using command_protocol::CommandReply;
+using command_protocol::ReplyFn;
 
 namespace {
 
@@ -112,7 +115,8 @@ class ProgressRelay {
 void check(const std::shared_ptr<UpdaterState>& state, const nlohmann::json& args, ReplyFn reply) {
   const auto timeout = timeout_argument(args, kDefaultCheckTimeout);
   if (!timeout) {
-    reply(CommandReply::refusal(refusal_invalid_argument("plugin:updater|check", "timeout", "milliseconds")));
+    reply(CommandReply::refusal(
+        command_protocol::refusal_invalid_argument("plugin:updater|check", "timeout", "milliseconds")));
     return;
   }
   updater::CheckRequest request{state->settings.endpoints, state->current_version, updater::platform_key(), *timeout,
@@ -138,10 +142,12 @@ void check(const std::shared_ptr<UpdaterState>& state, const nlohmann::json& arg
 
 void download(Shell& shell, const std::shared_ptr<UpdaterState>& state, const nlohmann::json& args, ReplyFn reply) {
   const auto rid = rid_argument(args);
-  if (!rid) return reply(CommandReply::refusal(refusal_missing_argument("plugin:updater|download", "rid")));
+  if (!rid)
+    return reply(CommandReply::refusal(command_protocol::refusal_missing_argument("plugin:updater|download", "rid")));
   const auto timeout = timeout_argument(args, kDefaultDownloadTimeout);
   if (!timeout) {
-    return reply(CommandReply::refusal(refusal_invalid_argument("plugin:updater|download", "timeout", "milliseconds")));
+    return reply(CommandReply::refusal(
+        command_protocol::refusal_invalid_argument("plugin:updater|download", "timeout", "milliseconds")));
   }
   const auto it = state->updates.find(*rid);
   if (it == state->updates.end()) return reply(error_reply("the update is not known"));
@@ -177,7 +183,8 @@ void quit_application() {
 
 void install(const std::shared_ptr<UpdaterState>& state, const nlohmann::json& args, ReplyFn reply) {
   const auto rid = rid_argument(args);
-  if (!rid) return reply(CommandReply::refusal(refusal_missing_argument("plugin:updater|install", "rid")));
+  if (!rid)
+    return reply(CommandReply::refusal(command_protocol::refusal_missing_argument("plugin:updater|install", "rid")));
   const auto it = state->updates.find(*rid);
   if (it == state->updates.end()) return reply(error_reply("the update is not known"));
   if (!it->second.installer) return reply(error_reply("the update has not been downloaded"));
@@ -201,7 +208,8 @@ void install(const std::shared_ptr<UpdaterState>& state, const nlohmann::json& a
 
 void close_resource(const std::shared_ptr<UpdaterState>& state, const nlohmann::json& args, ReplyFn reply) {
   const auto rid = rid_argument(args);
-  if (!rid) return reply(CommandReply::refusal(refusal_missing_argument("plugin:resources|close", "rid")));
+  if (!rid)
+    return reply(CommandReply::refusal(command_protocol::refusal_missing_argument("plugin:resources|close", "rid")));
   const auto it = state->updates.find(*rid);
   if (it == state->updates.end()) return reply(error_reply("the resource is not known"));
   *it->second.cancelled = true;

@@ -6,8 +6,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/dispatcher.h"
-#include "app/native_app.h"
+#include "commands/app_state.h"
+#include "commands/dispatcher.h"
+#include "desktop_services/command_services.h"
 #include "webview_harness.h"
 
 namespace tessavorin::shell::testing {
@@ -31,14 +32,15 @@ class NativeStoreFlow : public ::testing::Test {
   void SetUp() override {
     char pattern[] = "/tmp/tessavorin-native-flow-XXXXXX";
     data_dir_ = ::mkdtemp(pattern);
-    ASSERT_FALSE(app::setup_state_in(data_dir_, state_));
-    services_ = app::command_services(state_);
+    ASSERT_FALSE(commands::setup_state_in(data_dir_, state_));
+    services_ = desktop_services::command_services(state_);
     harness_ = std::make_unique<WebViewHarness>(built_page());
-    harness_->shell().set_command_handler([this](const std::string& command, nlohmann::json args, ReplyFn reply) {
-      if (!app::dispatch_native_command(command, std::move(args), reply, services_)) {
-        reply(CommandReply::refusal("Command " + command + " not found"));
-      }
-    });
+    harness_->shell().set_command_handler(
+        [this](const std::string& command, nlohmann::json args, command_protocol::ReplyFn reply) {
+          if (!commands::dispatch_native_command(command, std::move(args), reply, services_)) {
+            reply(command_protocol::CommandReply::refusal("Command " + command + " not found"));
+          }
+        });
     harness_->open();
     ASSERT_EQ(harness_->evaluate("for (let i = 0; i < 100 && !window.harness; i++) await new Promise((r) => "
                                  "setTimeout(r, 20)); return !!window.harness && window.harness.bridge.nativeShell"),
@@ -51,8 +53,8 @@ class NativeStoreFlow : public ::testing::Test {
   }
 
   std::string data_dir_;
-  app::AppState state_;
-  app::CommandServices services_;
+  commands::AppState state_;
+  commands::CommandServices services_;
   std::unique_ptr<WebViewHarness> harness_;
 };
 

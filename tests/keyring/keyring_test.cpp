@@ -15,7 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "contract/harness_process.h"
-#include "windows_api/keyring_credential_store.h"
+#include "desktop_services/keyring_credential_store.h"
 #include "windows_api/target_name.h"
 #include "windows_vault/session_vault.h"
 #include "windows_vault/stored_session.h"
@@ -69,9 +69,9 @@ template <class T>
 using GObjectPtr = std::unique_ptr<T, GObjectUnref>;
 
 const SecretSchema kSchema = {
-    windows_api::kKeyringSchemaName,
+    desktop_services::kKeyringSchemaName,
     SECRET_SCHEMA_NONE,
-    {{windows_api::kKeyringTargetAttribute, SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
+    {{desktop_services::kKeyringTargetAttribute, SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
 };
 
 GObjectPtr<SecretCollection> default_collection() {
@@ -99,7 +99,7 @@ std::vector<ItemView> session_items() {
     auto* item = SECRET_ITEM(node->data);
     gchar* label = secret_item_get_label(item);
     GHashTable* attributes = secret_item_get_attributes(item);
-    const auto* value = static_cast<const char*>(g_hash_table_lookup(attributes, windows_api::kKeyringTargetAttribute));
+    const auto* value = static_cast<const char*>(g_hash_table_lookup(attributes, desktop_services::kKeyringTargetAttribute));
     views.push_back({label, value ? value : "", g_hash_table_size(attributes),
                      g_dbus_proxy_get_object_path(G_DBUS_PROXY(item))});
     g_hash_table_unref(attributes);
@@ -113,7 +113,7 @@ std::vector<ItemView> session_items() {
 void store_raw(const std::string& secret) {
   GError* error = nullptr;
   ASSERT_TRUE(secret_password_store_sync(&kSchema, SECRET_COLLECTION_DEFAULT, "raw", secret.c_str(), nullptr, &error,
-                                         windows_api::kKeyringTargetAttribute, windows_api::fold_target_case(target()).c_str(),
+                                         desktop_services::kKeyringTargetAttribute, windows_api::fold_target_case(target()).c_str(),
                                          nullptr));
   ASSERT_EQ(error, nullptr);
 }
@@ -164,7 +164,7 @@ TEST(Unlocked, AnUnusableItemIsDeletedByARead) {
 }
 
 TEST(Unlocked, TheStoreComparesTargetsWithoutCaseAndKeepsItsBlobLimit) {
-  auto store = windows_api::keyring_credential_store();
+  auto store = desktop_services::keyring_credential_store();
   std::string upper = target();
   for (auto& c : upper) c = static_cast<char>(std::toupper(c));
   const std::string blob = "blob";

@@ -9,11 +9,15 @@
 #include <filesystem>
 #include <iostream>
 
+#include "command_protocol/refusal.h"
 #include "shell/plugins.h"
-#include "shell/refusal.h"
 #include "webview_harness.h"
 
 namespace tessavorin::shell::testing {
+
+using command_protocol::CommandReply;
+using command_protocol::ReplyFn;
+
 namespace {
 
 const std::map<std::string, std::string> kPage = {
@@ -75,12 +79,12 @@ TEST_F(WebViewTest, CommandsPassThePermissionTableBeforeAnyHandler) {
                               "not_a_command", "plugin:dialog|ask"}) {
     EXPECT_EQ(harness_->evaluate(std::string("try { await __TESSAVORIN_SHELL__.invoke('") + refused +
                                  "'); return 'ran'; } catch (e) { return e; }"),
-              nlohmann::json(refusal_not_allowed(refused)).dump())
+              nlohmann::json(command_protocol::refusal_not_allowed(refused)).dump())
         << refused;
   }
   EXPECT_EQ(harness_->evaluate("try { await __TESSAVORIN_SHELL__.invoke('plugin:window|title'); }"
                                "catch (e) { return e; }"),
-            nlohmann::json(refusal_not_found("plugin:window|title")).dump())
+            nlohmann::json(command_protocol::refusal_not_found("plugin:window|title")).dump())
       << "a granted command the shell does not implement";
   EXPECT_EQ(calls_, (std::vector<std::string>{"native_capabilities", "storage_load"}));
 }
@@ -99,7 +103,7 @@ TEST_F(WebViewTest, AMessageWhoseArgumentsCannotBeReadReachesItsHandlerWithoutTh
   EXPECT_EQ(harness_->evaluate("const text = '{\"cmd\":\"plugin:fs|exists\",\"args\":' + '['.repeat(500) + "
                                "']'.repeat(500) + '}'; return JSON.parse(await "
                                "window.webkit.messageHandlers.tessavorin.postMessage(text))"),
-            nlohmann::json({{"err", refusal_not_allowed("plugin:fs|exists")}}).dump());
+            nlohmann::json({{"err", command_protocol::refusal_not_allowed("plugin:fs|exists")}}).dump());
   EXPECT_EQ(harness_->evaluate("return (await __TESSAVORIN_SHELL__.invoke('native_capabilities')).platform"),
             "\"test\"");
   EXPECT_EQ(calls_, (std::vector<std::string>{"native_capabilities", "storage_load", "native_capabilities"}));

@@ -12,6 +12,9 @@
 #include "test_server.h"
 
 namespace tessavorin::shell {
+
+using command_protocol::CommandReply;
+
 namespace {
 
 using namespace std::chrono_literals;

@@ -20,18 +20,18 @@
 #include <optional>
 #include <string>
 
-#include "app/app_state.h"
-#include "app/dispatcher.h"
-#include "app/native_app.h"
+#include "command_line/reminder_handover.h"
+#include "command_protocol/command_message.h"
+#include "command_protocol/refusal.h"
+#include "commands/app_state.h"
+#include "commands/dispatcher.h"
+#include "desktop_services/command_services.h"
+#include "desktop_services/main_loop.h"
 #include "json/parse.h"
-#include "runtime/blocking_pool.h"
-#include "shell/command_message.h"
-#include "shell/main_thread.h"
-#include "shell/refusal.h"
 
 namespace {
 
-using tessavorin::shell::CommandReply;
+using tessavorin::command_protocol::CommandReply;
 
 // Standard input read in large blocks: a line may be hundreds of megabytes long.
 class LineReader {
@@ -69,11 +69,11 @@ void write_line(const std::string& line) {
 
 class Harness {
  public:
-  Harness(const tessavorin::app::AppState& state, std::optional<std::int64_t> now) {
-    services_ = tessavorin::app::command_services(state);
+  Harness(const tessavorin::commands::AppState& state, std::optional<std::int64_t> now) {
+    services_ = tessavorin::desktop_services::command_services(state);
     if (now) {
       services_.clock = [now] { return *now; };
-      services_.platform_handlers = tessavorin::app::desktop_platform_handlers(services_.clock);
+      services_.platform_handlers = tessavorin::desktop_services::desktop_platform_handlers(services_.clock);
     }
     services_.open_url = [](const std::string& url) {
       write_line(nlohmann::json({{"opened", url}}).dump());
@@ -83,44 +83,45 @@ class Harness {
 
   // Main thread: handles one input line; `done` runs once its answer is written.
   void handle(const std::string& line, std::function<void()> done) {
-    tessavorin::shell::ReplyFn reply = [done](CommandReply answer) {
+    tessavorin::command_protocol::ReplyFn reply = [done](CommandReply answer) {
       write_line(answer.envelope());
       done();
     };
-    if (tessavorin::shell::starts_with_member(line, "secondInstance")) {
-      auto parsed = tessavorin::json::parse_json(line, tessavorin::shell::kMaxMessageDepth);
+    if (tessavorin::command_protocol::starts_with_member(line, "secondInstance")) {
+      auto parsed = tessavorin::json::parse_json(line, tessavorin::command_protocol::kMaxMessageDepth);
       if (!parsed || !parsed->is_object() || !(*parsed)["secondInstance"].is_array()) {
-        reply(CommandReply::refusal(tessavorin::shell::refusal_malformed_message()));
+        reply(CommandReply::refusal(tessavorin::command_protocol::refusal_malformed_message()));
         return;
       }
       std::vector<std::string> args;
       for (const auto& arg : (*parsed)["secondInstance"]) args.push_back(arg.is_string() ? arg.get<std::string>() : "");
-      tessavorin::app::deliver_reminder_activation(
+      tessavorin::command_line::deliver_reminder_activation(
           args,
           [] {
-            write_line(nlohmann::json({{"event", tessavorin::app::kReminderActivationEvent}, {"payload", nullptr}})
-                           .dump());
+            write_line(
+                nlohmann::json({{"event", tessavorin::command_line::kReminderActivationEvent}, {"payload", nullptr}})
+                    .dump());
           },
           [] {});
       reply(CommandReply::value(nullptr));
       return;
     }
-    auto message = tessavorin::shell::read_command_message(line, "command");
+    auto message = tessavorin::command_protocol::read_command_message(line, "command");
     switch (message.status) {
-      case tessavorin::shell::CommandMessage::Status::Malformed:
-        reply(CommandReply::refusal(tessavorin::shell::refusal_malformed_message()));
+      case tessavorin::command_protocol::CommandMessage::Status::Malformed:
+        reply(CommandReply::refusal(tessavorin::command_protocol::refusal_malformed_message()));
         return;
-      case tessavorin::shell::CommandMessage::Status::Unreadable:
-      case tessavorin::shell::CommandMessage::Status::Ok:
+      case tessavorin::command_protocol::CommandMessage::Status::Unreadable:
+      case tessavorin::command_protocol::CommandMessage::Status::Ok:
         break;
     }
-    if (!tessavorin::app::dispatch_native_command(message.command, std::move(message.args), reply, services_)) {
-      reply(CommandReply::refusal(tessavorin::shell::refusal_not_found(message.command)));
+    if (!tessavorin::commands::dispatch_native_command(message.command, std::move(message.args), reply, services_)) {
+      reply(CommandReply::refusal(tessavorin::command_protocol::refusal_not_found(message.command)));
     }
   }
 
  private:
-  tessavorin::app::CommandServices services_;
+  tessavorin::commands::CommandServices services_;
 };
 
 }  // namespace
@@ -140,8 +141,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: command-harness --data-dir DIR [--now UNIX_SECONDS]\n");
     return 2;
   }
-  tessavorin::app::AppState state;
-  if (auto failure = tessavorin::app::setup_state_in(data_dir, state)) {
+  tessavorin::commands::AppState state;
+  if (auto failure = tessavorin::commands::setup_state_in(data_dir, state)) {
     std::fprintf(stderr, "setup step failed: %s\n", failure->c_str());
     return 101;
   }
@@ -155,13 +156,13 @@ int main(int argc, char** argv) {
     std::string line;
     while (input.next(line)) {
       if (line.find_first_not_of(" \t\r") != std::string::npos) {
-        harness.handle(line, [&] { tessavorin::shell::post_to_main(next); });
+        harness.handle(line, [&] { tessavorin::desktop_services::post_to_main(next); });
         return;
       }
     }
     g_main_loop_quit(loop);
   };
-  tessavorin::shell::post_to_main(next);
+  tessavorin::desktop_services::post_to_main(next);
   g_main_loop_run(loop);
   g_main_loop_unref(loop);
   return 0;

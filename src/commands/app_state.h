@@ -1,0 +1,35 @@
+// The shared state the setup step registers for the commands: created once on the main
+// thread before any command runs, then only read.
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "storage/workspace_store.h"
+
+namespace tessavorin::commands {
+
+// `windows_product::State`: the path of the reminder database behind its lock. The database
+// is opened afresh by every reminder command, never at start.
+struct ReminderState {
+  std::mutex lock;
+  std::string database_path;
+};
+
+struct AppState {
+  std::string data_directory;
+  std::shared_ptr<storage::WorkspaceStore> workspace_store;
+  std::shared_ptr<ReminderState> reminders;
+};
+
+inline constexpr const char* kWorkspaceDatabaseName = "tessavorin.sqlite3";
+inline constexpr const char* kReminderDatabaseName = "windows-reminders.sqlite3";
+
+// The setup step's work in `directory`: create it with its parents (mode 0700), open the
+// workspace database there, register the reminder database's path. nullopt on success,
+// "STORAGE_IO" on failure, with nothing registered.
+std::optional<std::string> setup_state_in(const std::string& directory, AppState& state);
+
+}  // namespace tessavorin::commands

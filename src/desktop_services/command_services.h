@@ -1,0 +1,22 @@
+// The injection point of the command layer: the services the program's commands reach outside
+// themselves, as the program runs them. The command harness starts from the same set.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "commands/app_state.h"
+#include "commands/dispatcher.h"
+#include "platform/platform_handlers.h"
+
+namespace tessavorin::desktop_services {
+
+// The registered state, the shared blocking pool, the platform handlers, the system clock,
+// the desktop's link opener and the GLib main loop.
+commands::CommandServices command_services(const commands::AppState& state);
+
+// The platform commands' handlers on this desktop: the session vault over the user's keyring,
+// reading `clock`, and no native reminders.
+platform::PlatformHandlers desktop_platform_handlers(std::function<std::int64_t()> clock);
+
+}  // namespace tessavorin::desktop_services
