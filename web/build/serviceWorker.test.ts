@@ -17,8 +17,10 @@ test('the cache name follows the cached bytes and paths', () => {
 });
 
 /** Runs the generated worker against an in-memory cache storage and records its answers. */
-async function workerWith(previous: string[]) {
-  const stores = new Map<string, Map<string, string>>(previous.map((name) => [name, new Map([['http://x/assets/old.js', `old ${name}`]])]));
+async function workerWith(previous: [name: string, activated: number][]) {
+  const stores = new Map<string, Map<string, string>>(
+    previous.map(([name, activated]) => [name, new Map([['http://x/assets/old.js', `old ${name}`], ...(activated > 0 ? [['http://x/sw.js?activated', String(activated)] as const] : [])])]),
+  );
   const handlers = new Map<string, (event: unknown) => void>();
   const caches = {
     keys: async () => [...stores.keys()],
@@ -28,6 +30,7 @@ async function workerWith(previous: string[]) {
       const store = stores.get(name)!;
       return {
         addAll: async (files: string[]) => files.forEach((file) => store.set(new URL(file, 'http://x/').href, `new ${file}`)),
+        put: async (key: string, response: Response) => void store.set(key, await response.text()),
         match: async (request: string | { url: string }) => {
           const body = store.get(typeof request === 'string' ? request : request.url);
           return body === undefined ? undefined : new Response(body);
@@ -61,11 +64,16 @@ async function workerWith(previous: string[]) {
   return { stores, get };
 }
 
-test('a new build keeps one previous cache of its own and no other; it answers from both', async () => {
-  const { stores, get } = await workerWith(['other-cache', 'tessavorin-assets-0000000000000000', 'tessavorin-assets-0000000000000001']);
-  expect([...stores.keys()]).toEqual(['other-cache', 'tessavorin-assets-0000000000000001', 'tessavorin-assets-0000000000000002']);
+test('a new build keeps the last active cache of its own and no other; it answers from both', async () => {
+  const { stores, get } = await workerWith([
+    ['other-cache', 0],
+    ['tessavorin-assets-00000000000000ff', 300],
+    ['tessavorin-assets-0000000000000001', 200],
+    ['tessavorin-assets-00000000000000aa', 0],
+  ]);
+  expect([...stores.keys()]).toEqual(['other-cache', 'tessavorin-assets-00000000000000ff', 'tessavorin-assets-0000000000000002']);
   await expect(get('http://x/assets/new.js')).resolves.toBe('new ./assets/new.js');
-  await expect(get('http://x/assets/old.js')).resolves.toBe('old tessavorin-assets-0000000000000001');
+  await expect(get('http://x/assets/old.js')).resolves.toBe('old tessavorin-assets-00000000000000ff');
   await expect(get('http://x/notes', 'navigate')).resolves.toBe('new ./index.html');
   await expect(get('http://x/missing.js')).resolves.toBe('offline');
 });

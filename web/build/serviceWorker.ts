@@ -37,11 +37,28 @@ const FILES = ${JSON.stringify(files, null, 2)};
 const PREFIX = ${JSON.stringify(CACHE_PREFIX)};
 const NETWORK_ONLY = ${JSON.stringify(networkOnlyParts)};
 
-// The cache of the build before this one: kept until the next activation, so that a page of
-// that build still open can load its remaining scripts offline.
-async function previousCache() {
-  const names = (await caches.keys()).filter((name) => name.startsWith(PREFIX) && name !== CACHE);
-  return names.length === 0 ? null : names[names.length - 1];
+// Each cache records when its build became active, under a key no page asks for.
+const STAMP = new URL('./sw.js?activated', self.location.href).href;
+
+// The cache of the build active before this one: kept until the next activation, so that a
+// page of that build still open can load its remaining scripts offline.
+let previous = null;
+function previousCache() {
+  previous ??= (async () => {
+    let best = null;
+    let bestTime = -1;
+    for (const name of await caches.keys()) {
+      if (!name.startsWith(PREFIX) || name === CACHE) continue;
+      const stamp = await (await caches.open(name)).match(STAMP);
+      const time = stamp === undefined ? 0 : Number(await stamp.text()) || 0;
+      if (time > bestTime) {
+        best = name;
+        bestTime = time;
+      }
+    }
+    return best;
+  })();
+  return previous;
 }
 
 self.addEventListener('install', (event) => {
@@ -56,9 +73,11 @@ self.addEventListener('install', (event) => {
 self.addEventListener('activate', (event) => {
   event.waitUntil(
     (async () => {
+      previous = null;
       const keep = await previousCache();
       const names = await caches.keys();
       await Promise.all(names.filter((name) => name.startsWith(PREFIX) && name !== CACHE && name !== keep).map((name) => caches.delete(name)));
+      await (await caches.open(CACHE)).put(STAMP, new Response(String(Date.now())));
       await self.clients.claim();
     })(),
   );

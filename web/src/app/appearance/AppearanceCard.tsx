@@ -3,6 +3,7 @@ import { useState, type ReactNode } from 'react';
 import { Monitor, Moon, Sun } from 'lucide-react';
 import { errorMessage, translate } from '../../messages';
 import type { AppController } from '../controller/appController';
+import { appearanceBaseline } from '../controller/localChanges';
 import { useApp } from '../controller/useApp';
 import { fontScales, readAppearance, type Appearance } from './appearance';
 
@@ -14,7 +15,8 @@ const themes: readonly { value: Appearance['theme']; icon: ReactNode }[] = [
 
 export function AppearanceCard({ controller }: { controller?: AppController }) {
   const { state, app } = useApp(controller);
-  const appearance = readAppearance(state.snapshot?.settings ?? null);
+  const settings = state.snapshot?.settings ?? null;
+  const appearance = readAppearance(settings);
   const [saving, setSaving] = useState(false);
   const [error, setError] = useState<string | null>(null);
   const disabled = saving || state.busy;
@@ -23,7 +25,8 @@ export function AppearanceCard({ controller }: { controller?: AppController }) {
     setSaving(true);
     setError(null);
     try {
-      await app.saveAppearance({ ...appearance, ...patch });
+      // Checked against what this card shows: a change made meanwhile elsewhere is not overwritten.
+      await app.saveAppearance({ ...appearance, ...patch }, appearanceBaseline(settings));
     } catch (failure) {
       setError(errorMessage(failure));
     } finally {
