@@ -14,6 +14,7 @@ packages=(
   nodejs npm
   xvfb xauth dbus dbus-x11 openssl chromium fonts-noto-cjk
   gnome-keyring libsecret-tools
+  cmark
 )
 
 missing=()
