@@ -282,7 +282,7 @@ ApiResult<nlohmann::json> AuthService::login(const std::string& body, const std:
   }
   if (!hasher_.verify(stored_hash ? &*stored_hash : nullptr, *password)) return fail(401, "INVALID_CREDENTIALS");
   std::optional<std::string> rehashed;
-  if (PasswordHasher::needs_rehash(*stored_hash)) rehashed = hasher_.hash(*password);
+  if (hasher_.needs_rehash(*stored_hash)) rehashed = hasher_.hash(*password);
   const std::int64_t now = clock_.now_ms();
   return transact(database_, [&](Connection& c) -> DbResult<Reply> {
     if (rehashed) {

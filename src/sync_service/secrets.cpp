@@ -97,15 +97,16 @@ bool same_secret(std::string_view a, std::string_view b) {
   return a.size() == b.size() && (a.empty() || sodium_memcmp(a.data(), b.data(), a.size()) == 0);
 }
 
-PasswordHasher::PasswordHasher() {
+PasswordHasher::PasswordHasher(Cost cost)
+    : ops_limit_(cost == Cost::Minimal ? crypto_pwhash_OPSLIMIT_MIN : crypto_pwhash_OPSLIMIT_INTERACTIVE),
+      mem_limit_(cost == Cost::Minimal ? crypto_pwhash_MEMLIMIT_MIN : crypto_pwhash_MEMLIMIT_INTERACTIVE) {
   if (sodium_init() < 0) std::abort();
   decoy_ = hash(random_token()).value_or(""); }
 
 std::optional<std::string> PasswordHasher::hash(std::string_view password) {
   HashSlot slot(slots_);
   char out[crypto_pwhash_STRBYTES];
-  if (crypto_pwhash_str(out, password.data(), password.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                        crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0) {
+  if (crypto_pwhash_str(out, password.data(), password.size(), ops_limit_, mem_limit_) != 0) {
     return std::nullopt;
   }
   return std::string(out);
@@ -118,9 +119,8 @@ bool PasswordHasher::verify(const std::string* stored, std::string_view password
   return stored != nullptr && matches;
 }
 
-bool PasswordHasher::needs_rehash(const std::string& stored) {
-  return crypto_pwhash_str_needs_rehash(stored.c_str(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                                        crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0;
+bool PasswordHasher::needs_rehash(const std::string& stored) const {
+  return crypto_pwhash_str_needs_rehash(stored.c_str(), ops_limit_, mem_limit_) != 0;
 }
 
 }  // namespace tessavorin::sync_service

@@ -35,16 +35,22 @@ class PasswordHasher {
   // At most this many hashes run at once; further callers wait.
   static constexpr std::ptrdiff_t kMaxConcurrentHashes = 8;
 
-  PasswordHasher();
-  // The argon2id string of the password (interactive cost); nullopt when out of memory.
+  // Interactive is libsodium's interactive argon2id cost; Minimal, libsodium's smallest, only
+  // for development runs whose tests would otherwise spend most of their time hashing.
+  enum class Cost { Interactive, Minimal };
+
+  explicit PasswordHasher(Cost cost = Cost::Interactive);
+  // The argon2id string of the password; nullopt when out of memory.
   std::optional<std::string> hash(std::string_view password);
   // True when `password` matches `stored`. With no stored hash (an unknown account) a fixed
   // hash is checked instead, so the answer takes as long either way, and false is returned.
   bool verify(const std::string* stored, std::string_view password);
   // True when `stored` was made with other parameters than the current ones.
-  static bool needs_rehash(const std::string& stored);
+  bool needs_rehash(const std::string& stored) const;
 
  private:
+  unsigned long long ops_limit_;
+  std::size_t mem_limit_;
   std::counting_semaphore<kMaxConcurrentHashes> slots_{kMaxConcurrentHashes};
   std::string decoy_;  // hash of a random password, checked for unknown accounts
 };

@@ -101,6 +101,8 @@ ConfigResult read_service_config(const std::vector<std::string>& arguments) {
       config.development = true;
     } else if (option == "--no-rate-limits") {
       config.rate_limits = false;
+    } else if (option == "--fast-password-hashing") {
+      config.fast_password_hashing = true;
     } else if (option == "--quiet") {
       config.log_requests = false;
     } else if (option == "--database" || option == "--http" || option == "--https" || option == "--certificate" ||
@@ -135,6 +137,9 @@ ConfigResult read_service_config(const std::vector<std::string>& arguments) {
     }
   }
   if (!config.rate_limits && !config.development) return base::unexpected("--no-rate-limits needs --development");
+  if (config.fast_password_hashing && !config.development) {
+    return base::unexpected("--fast-password-hashing needs --development");
+  }
   if (config.command != ServiceConfig::Command::Serve) return config;
 
   if (!config.http && !config.https) config.http = read_listener("127.0.0.1:4317");

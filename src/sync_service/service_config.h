@@ -10,7 +10,8 @@
 // --public-base URL (the address clients use, path included; every route lives under its
 // path; default the first listener's address); --web-origin ORIGIN (repeatable);
 // --development (development endpoints, loopback origins; prints a token at start);
-// --no-rate-limits (development only); --quiet (no request log).
+// --no-rate-limits and --fast-password-hashing (development only: libsodium's smallest argon2id
+// cost, for test runs); --quiet (no request log).
 #pragma once
 
 #include <optional>
@@ -35,6 +36,7 @@ struct ServiceConfig {
   std::vector<std::string> web_origins;
   bool development = false;
   bool rate_limits = true;
+  bool fast_password_hashing = false;
   bool log_requests = true;
 };
 

@@ -67,7 +67,10 @@ base::Expected<std::unique_ptr<SyncService>, std::string> SyncService::open(cons
 }
 
 SyncService::SyncService(const ServiceConfig& config, std::unique_ptr<Database> database, std::string code_key)
-    : config_(config), database_(std::move(database)), cors_(config.web_origins, config.development) {
+    : config_(config),
+      database_(std::move(database)),
+      hasher_(config.fast_password_hashing ? PasswordHasher::Cost::Minimal : PasswordHasher::Cost::Interactive),
+      cors_(config.web_origins, config.development) {
   AuthLimits limits;
   limits.rate_limits = config.rate_limits;
   auth_ = std::make_unique<AuthService>(*database_, clock_, hasher_, std::move(code_key), limits);

@@ -60,7 +60,7 @@ class SyncService final : public HttpHandler {
   const ServiceConfig config_;
   std::unique_ptr<Database> database_;
   ServiceClock clock_;
-  PasswordHasher hasher_;
+  PasswordHasher hasher_;  // after config_: its cost comes from the configuration
   std::unique_ptr<AuthService> auth_;
   std::unique_ptr<RecordSync> records_;
   CorsPolicy cors_;

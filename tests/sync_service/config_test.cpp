@@ -37,6 +37,7 @@ TEST(ServiceConfig, RefusesWhatItCannotServeSafely) {
            {"--public-base", "ftp://example.com"},
            {"--public-base", "https://example.com//a"},
            {"--no-rate-limits"},
+           {"--fast-password-hashing"},
            {"--database", "mysql:x"},
            {"--http", "127.0.0.1:99999"},
            {"bogus"},

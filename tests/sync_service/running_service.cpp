@@ -39,7 +39,7 @@ Running start() {
                                      environment("TESSAVORIN_SYNC_TEST_CERT"), "--key",
                                      environment("TESSAVORIN_SYNC_TEST_KEY"), "--public-base",
                                      "https://localhost/tessavorin", "--web-origin", kWebOrigin, "--development",
-                                     "--quiet"});
+                                     "--fast-password-hashing", "--quiet"});
   if (!config) {
     std::fprintf(stderr, "configuration refused: %s\n", config.error().c_str());
     std::exit(1);

@@ -1,7 +1,7 @@
 // The service under test, started once per test program in this process over HTTPS on
 // 127.0.0.1 with the run's certificate (see run_service_tests.sh), on the backend named by
 // TESSAVORIN_SYNC_TEST_DATABASE, under the public base path "/tessavorin", with the
-// development switch on.
+// development switch on and libsodium's smallest password-hashing cost.
 #pragma once
 
 #include <optional>

@@ -51,7 +51,14 @@ TEST(Secrets, PasswordHashesVerifyOnlyTheirPassword) {
   EXPECT_TRUE(hasher.verify(&*stored, "correct horse battery"));
   EXPECT_FALSE(hasher.verify(&*stored, "correct horse batterz"));
   EXPECT_FALSE(hasher.verify(nullptr, "correct horse battery"));
-  EXPECT_FALSE(PasswordHasher::needs_rehash(*stored));
+  EXPECT_FALSE(hasher.needs_rehash(*stored));
+  // A hash made at another cost is rehashed at the next sign-in.
+  PasswordHasher minimal(PasswordHasher::Cost::Minimal);
+  const auto cheap = minimal.hash("correct horse battery");
+  ASSERT_TRUE(cheap);
+  EXPECT_TRUE(hasher.verify(&*cheap, "correct horse battery"));
+  EXPECT_TRUE(hasher.needs_rehash(*cheap));
+  EXPECT_FALSE(minimal.needs_rehash(*cheap));
 }
 
 TEST(ServiceClock, FormatsInstantsInUtcWithMilliseconds) {
