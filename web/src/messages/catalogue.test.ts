@@ -16,7 +16,7 @@ const keys = entries.map(([key]) => key);
 
 const namespaceSizes = {
   common: 26, navigation: 7, record: 17, calendar: 16, sync: 11, errors: 7, settings: 6, accessibility: 4,
-  app: 41, editor: 73, searchPage: 19, settingsPage: 110, conflicts: 12, status: 24, errorCode: 41, export: 13,
+  app: 41, editor: 73, searchPage: 19, settingsPage: 111, conflicts: 12, status: 24, errorCode: 41, export: 13,
   googleRecovery: 39, backupParts: 10, native: 1, account: 101, updates: 20, migration: 32, googleInbound: 17,
   todayTasks: 5, series: 5, entryDefaults: 5, calendarLayers: 120, experienceAppearance: 14, holidayUpdates: 15,
   experienceCompatibility: 7, continuity: 15, capture: 31, schoolHolidays: 138, download: 26, googleWrite: 38, widget: 18,
@@ -30,7 +30,7 @@ const groupSizes = {
 
 const pluralKeys = [
   'record.count_other', 'calendar.more_other', 'calendar.monthItems_other', 'app.todayCount_other',
-  'editor.daysBefore_other', 'editor.hoursBefore_other', 'searchPage.results_other', 'settingsPage.copyGuestDone_other',
+  'editor.daysBefore_other', 'editor.hoursBefore_other', 'searchPage.results_other', 'settingsPage.copyGuestDone_other', 'settingsPage.copyGuestPartial_other',
   'settingsPage.pendingCount_other', 'settingsPage.failedCount_other', 'settingsPage.notificationCount_other',
   'settingsPage.notificationMissed_other', 'settingsPage.importCount_other', 'settingsPage.importTrash_other',
   'settingsPage.importDone_other', 'conflicts.count_other', 'migration.count_other', 'migration.duplicates_other',
@@ -46,12 +46,12 @@ const placeholderNames = new Set([
 ]);
 
 describe('the zh-CN catalogue', () => {
-  it('holds the 36 namespaces in catalogue order with 1,084 texts', () => {
+  it('holds the 36 namespaces in catalogue order with 1,085 texts', () => {
     expect(Object.keys(zhCN)).toEqual(Object.keys(namespaceSizes));
     for (const [namespace, size] of Object.entries(namespaceSizes)) {
       expect(keys.filter((key) => key.startsWith(`${namespace}.`)), namespace).toHaveLength(size);
     }
-    expect(keys).toHaveLength(1084);
+    expect(keys).toHaveLength(1085);
   });
 
   it('holds its groups one level deep', () => {

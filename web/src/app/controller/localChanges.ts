@@ -268,9 +268,16 @@ export async function importCopies(
   );
 }
 
-/** Copies every record of the guest workspace into the open account workspace, once. */
+/**
+ * Copies every record of the guest workspace into the open account workspace, in batches of at
+ * most 200 records and 3 MiB, each its own commit after the context and experience checks.
+ * Copies are not deduplicated: a failure after some batches says in a toast how many landed,
+ * then rejects with the failure.
+ */
 export async function copyGuest(app: AppController): Promise<void> {
-  if (app.getSnapshot().session === null || app.repo.workspaceId === GUEST_WORKSPACE_ID) throw { code: 'UNAUTHENTICATED' };
+  const repository = app.repo;
+  const context = app.context;
+  if (app.getSnapshot().session === null || repository.workspaceId === GUEST_WORKSPACE_ID) throw { code: 'UNAUTHENTICATED' };
   const guest = new WorkspaceRepository(app.driver, { workspaceId: GUEST_WORKSPACE_ID });
   await guest.initialize(null);
   const records = readRecordRows(await guest.load()).map((stored) => stored.content);
@@ -278,7 +285,26 @@ export async function copyGuest(app: AppController): Promise<void> {
     app.notify(translate('settingsPage.copyGuestEmpty'));
     return;
   }
-  await importCopies(app, records, undefined, undefined, app.getSnapshot().snapshot?.settings ?? null);
+  assertReleasedImport(records);
+  let copied = 0;
+  try {
+    await local(app, async (repo) => {
+      for (const batch of importBatches(records, GUEST_BATCH_RECORDS, CALENDAR_BATCH_BYTES)) {
+        if (!unchanged(app, repository, context)) throw casConflict();
+        const firstV2 = batch.find((record) => record.schemaVersion === 2);
+        if (firstV2 !== undefined) await ensureExperienceWrite(app, firstV2);
+        if (!unchanged(app, repository, context)) throw casConflict();
+        await repo.importCopies(batch);
+        copied += batch.length;
+      }
+    }, translate('settingsPage.copyGuestDone_other', { count: records.length }));
+  } catch (error) {
+    if (copied > 0) {
+      await app.refresh(repository, context).catch(() => undefined);
+      if (unchanged(app, repository, context)) app.notify(translate('settingsPage.copyGuestPartial_other', { count: copied }), 'error');
+    }
+    throw error;
+  }
 }
 
 /** Leaves out the records the workspace already holds (the calendar import's duplicate rule). */
@@ -286,6 +312,7 @@ export type UniqueImports = (records: readonly Record[], existing: readonly Reco
 
 export const CALENDAR_BATCH_RECORDS = 100;
 export const CALENDAR_BATCH_BYTES = 3_145_728;
+export const GUEST_BATCH_RECORDS = 200;
 
 function compactSize(record: Record): number {
   return utf8ByteLength(JSON.stringify(record));
@@ -293,12 +320,17 @@ function compactSize(record: Record): number {
 
 /** Batches of fewer than 100 records and at most 3 MiB of compact JSON; a batch always takes its first record. */
 export function calendarImportBatches(records: readonly Record[]): Record[][] {
+  return importBatches(records, CALENDAR_BATCH_RECORDS, CALENDAR_BATCH_BYTES);
+}
+
+/** Batches of at most `maxRecords` records and `maxBytes` of compact JSON; a batch always takes its first record. */
+export function importBatches(records: readonly Record[], maxRecords: number, maxBytes: number): Record[][] {
   const batches: Record[][] = [];
   let batch: Record[] = [];
   let bytes = 0;
   for (const record of records) {
     const size = compactSize(record);
-    if (batch.length > 0 && (batch.length >= CALENDAR_BATCH_RECORDS || bytes + size > CALENDAR_BATCH_BYTES)) {
+    if (batch.length > 0 && (batch.length >= maxRecords || bytes + size > maxBytes)) {
       batches.push(batch);
       batch = [];
       bytes = 0;
