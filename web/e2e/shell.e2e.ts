@@ -171,8 +171,8 @@ test('the month view fills a 1280x720 window without a page scrollbar', async ()
     main.append(month);
   });
   const fit = await page.evaluate(() => {
-    const rows = [...document.querySelectorAll('.month-page .day-cell')].map((cell) => Math.round(cell.getBoundingClientRect().height));
-    const grid = document.querySelector('.month-page .calendar-grid')!.getBoundingClientRect();
+    const rows = [...document.querySelectorAll('.month-page:not([hidden]) .day-cell')].map((cell) => Math.round(cell.getBoundingClientRect().height));
+    const grid = document.querySelector('.month-page:not([hidden]) .calendar-grid')!.getBoundingClientRect();
     return {
       scrolls: document.documentElement.scrollHeight > window.innerHeight,
       gridBottom: grid.bottom,

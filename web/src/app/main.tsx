@@ -5,6 +5,7 @@ import './pageConfig';
 import '../messages';
 import './controller/instance';
 import '../styles/app.css';
+import '../styles/calendars.css';
 import { bootstrapPage } from './frame/bootstrapPage';
 
 bootstrapPage();

@@ -15,6 +15,9 @@ import { NavigationLink } from './NavigationLink';
 import { Notices } from './Notices';
 import { AccountEntryStandIn, ConflictStandIn, DetailStandIn, EditorStandIn } from './Overlays';
 import { ScreenPlaceholder } from './ScreenPlaceholder';
+import { CalendarPage } from '../screens/calendar/CalendarPage';
+import { TodayPage } from '../screens/today/TodayPage';
+import { ScreenController } from '../screens/screenApp';
 import { Sidebar } from './Sidebar';
 import { TimeZoneList } from './timeZoneList';
 import { ToastView } from './ToastView';
@@ -79,7 +82,15 @@ export function AppShell({ controller = pageApp }: { controller?: AppController 
             </div>
           )}
           <DraftShelf key={workspaceId} controller={app} />
-          <ScreenPlaceholder key={`${workspaceId}:${state.route}`} route={state.route} app={app} />
+          <ScreenController.Provider value={app}>
+            {state.route === 'calendar' ? (
+              <CalendarPage key={workspaceId} />
+            ) : state.route === 'today' ? (
+              <TodayPage key={workspaceId} />
+            ) : (
+              <ScreenPlaceholder key={`${workspaceId}:${state.route}`} route={state.route} app={app} />
+            )}
+          </ScreenController.Provider>
         </main>
         <footer className="app-footer">{translate('app.shortcutHint')}</footer>
       </div>

@@ -78,6 +78,7 @@ export const calendarMessages = {
   thisWeek: '本周',
   dateHint: '选择日期查看安排，或新建记录。',
   monthItems_other: '{{count}} 项日程',
+  outOfRange: '请选择 0001 年 2 月 1 日至 9999 年 11 月 30 日之间的日期。',
 } satisfies MessageTree;
 
 export const syncMessages = {

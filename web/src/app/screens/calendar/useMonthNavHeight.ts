@@ -1,0 +1,23 @@
+// While the month view is shown, the enclosing main shell learns the bottom navigation's
+// height, so the month grid fits above it.
+import { useEffect, type RefObject } from 'react';
+
+const PROPERTY = '--month-nav-height';
+
+export function useMonthNavHeight(active: boolean, pageRef: RefObject<HTMLElement | null>): void {
+  useEffect(() => {
+    const shell = pageRef.current?.closest<HTMLElement>('.main-shell') ?? null;
+    const nav = document.querySelector<HTMLElement>('.bottom-nav');
+    if (!active || shell === null) return undefined;
+    const update = () => shell.style.setProperty(PROPERTY, `${nav?.getBoundingClientRect().height ?? 0}px`);
+    update();
+    const observer = typeof ResizeObserver === 'function' && nav !== null ? new ResizeObserver(update) : null;
+    if (nav !== null) observer?.observe(nav);
+    window.addEventListener('resize', update);
+    return () => {
+      observer?.disconnect();
+      window.removeEventListener('resize', update);
+      shell.style.removeProperty(PROPERTY);
+    };
+  }, [active, pageRef]);
+}
