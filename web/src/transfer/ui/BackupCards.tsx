@@ -1,0 +1,26 @@
+// The export and restore cards of the settings screen's backup tab, with the screen's error banner.
+import type { AppController } from '../../app/controller/appController';
+import { app as pageApp } from '../../app/controller/instance';
+import { useApp } from '../../app/controller/useApp';
+import { ExportCard } from './ExportCard';
+import { RestoreCard } from './RestoreCard';
+import { useScreenTask, type ScreenTask } from './screenTask';
+
+/** Both cards, started over whenever the open workspace or the signed-in user changes. */
+export function BackupCards({ controller = pageApp, task }: { controller?: AppController; task?: ScreenTask }) {
+  const { state, app } = useApp(controller);
+  const own = useScreenTask();
+  const screen = task ?? own;
+  const key = `${state.snapshot?.workspaceId ?? app.repo.workspaceId}:${state.session?.userId ?? ''}`;
+  return (
+    <>
+      {task === undefined && own.error !== null && (
+        <p className="error-banner" role="alert">
+          {own.error}
+        </p>
+      )}
+      <ExportCard key={`export:${key}`} task={screen} controller={app} />
+      <RestoreCard key={`restore:${key}`} task={screen} controller={app} />
+    </>
+  );
+}
