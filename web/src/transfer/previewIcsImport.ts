@@ -208,8 +208,7 @@ class PreviewBuilder {
     } else {
       if (end.kind !== 'instant') fail('ICS_INVALID');
       if (range !== null) {
-        const first = startOfLocalDay(range.startDate, this.options.timeZone);
-        const last = startOfLocalDay(range.endDateExclusive, this.options.timeZone);
+        const { first, last } = this.rangeInstants(range);
         if (end.at <= first || start.at >= last) return this.outside(title);
       }
       schedule = { kind: 'timed', start: instantText(start.at), end: instantText(end.at), timeZone: start.zone };
@@ -224,6 +223,21 @@ class PreviewBuilder {
     }, this.now);
     this.preview.records.push(record);
     if (this.preview.records.length > calendarImportLimits.records) fail('ICS_TOO_MANY');
+  }
+
+  private readonly rangeBounds = new Map<Range, { first: number; last: number }>();
+
+  /** The first instants of a range's first and end days in the preview's zone. */
+  private rangeInstants(range: Range): { first: number; last: number } {
+    let bounds = this.rangeBounds.get(range);
+    if (bounds === undefined) {
+      bounds = {
+        first: startOfLocalDay(range.startDate, this.options.timeZone),
+        last: startOfLocalDay(range.endDateExclusive, this.options.timeZone),
+      };
+      this.rangeBounds.set(range, bounds);
+    }
+    return bounds;
   }
 
   private outside(title: string): void {
