@@ -92,6 +92,8 @@ describe('createJsonExportPlan', () => {
     expect(plan.parts.map((part) => part.count)).toEqual([100, 100]);
     for (const part of plan.parts) expect(() => checkBackupCommitSize(JSON.parse(part.content).records, SETTINGS)).not.toThrow();
     expect(backupPartName(AT, 12, 345)).toBe('tessavorin-20261217233835123-part-0012-of-0345.json');
+    expect(backupPartName('2026-12-18T00:01:00.950Z', 1, 2)).toBe('tessavorin-20261218000100950-part-0001-of-0002.json');
+    expect(backupPartName('2026-12-18T01:01:00+01:00', 1, 1)).toBe('tessavorin-20261218000100000-part-0001-of-0001.json');
     const v4 = createJsonExportPlanV4([eventRecordV3({ id: id(1) }), eventRecord({ id: id(0) })], SETTINGS, AT);
     expect(JSON.parse(v4.parts[0].content)).toMatchObject({ schemaVersion: 4, records: [{ id: id(0) }, { id: id(1) }] });
   });

@@ -110,9 +110,14 @@ export function exportJsonV4(records: unknown, settings: unknown, exportedAt: st
   return writeBackup(backupOf(4, instant, checkedSettings, checked, checkedExperience));
 }
 
-/** "tessavorin-" + year to milliseconds of the instant + "-part-0002-of-0003.json". */
+/**
+ * "tessavorin-" + year to milliseconds of the instant (17 digits, a short fraction padded) +
+ * "-part-0002-of-0003.json".
+ */
 export function backupPartName(exportedAt: string, number: number, count: number): string {
-  const digits = exportedAt.replace(/\D/g, '').slice(0, 17);
+  const instant = validateInstant(exportedAt, 'exportedAt');
+  const [whole, fraction = ''] = instant.slice(0, -1).split('.');
+  const digits = whole.replace(/\D/g, '') + fraction.padEnd(3, '0').slice(0, 3);
   const four = (value: number) => String(value).padStart(4, '0');
   return `tessavorin-${digits}-part-${four(number)}-of-${four(count)}.json`;
 }

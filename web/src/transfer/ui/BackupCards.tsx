@@ -1,4 +1,5 @@
 // The export and restore cards of the settings screen's backup tab, with the screen's error banner.
+import '../../styles/backup.css';
 import type { AppController } from '../../app/controller/appController';
 import { app as pageApp } from '../../app/controller/instance';
 import { useApp } from '../../app/controller/useApp';

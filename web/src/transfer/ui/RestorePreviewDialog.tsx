@@ -56,7 +56,7 @@ export function RestorePreviewDialog({ preview, baseline, task, controller, busy
           <label className="layer-option">
             <input type="checkbox" checked={withPreferences} onChange={(event) => setWithPreferences(event.target.checked)} />
             <span>
-              {translate('calendarLayers.restore')}
+              <span>{translate('calendarLayers.restore')}</span>
               <small className="help">{translate('calendarLayers.restoreHint')}</small>
             </span>
           </label>
