@@ -34,8 +34,7 @@ std::optional<std::string> setup_state_in(const std::string& directory, AppState
   if (!connection) return std::string("STORAGE_IO");
   state.data_directory = directory;
   state.workspace_store = std::make_shared<storage::WorkspaceStore>(std::move(*connection));
-  state.reminders = std::make_shared<ReminderState>();
-  state.reminders->database_path = directory + "/" + kReminderDatabaseName;
+  state.reminders = std::make_shared<windows_product::State>(std::filesystem::path(directory) / kReminderDatabaseName);
   return std::nullopt;
 }
 

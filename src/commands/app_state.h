@@ -8,20 +8,16 @@
 #include <string>
 
 #include "storage/workspace_store.h"
+#include "windows_product/reminder_state.h"
 
 namespace tessavorin::commands {
-
-// `windows_product::State`: the path of the reminder database behind its lock. The database
-// is opened afresh by every reminder command, never at start.
-struct ReminderState {
-  std::mutex lock;
-  std::string database_path;
-};
 
 struct AppState {
   std::string data_directory;
   std::shared_ptr<storage::WorkspaceStore> workspace_store;
-  std::shared_ptr<ReminderState> reminders;
+  // The path of the reminder database behind its lock; the database is opened afresh by every
+  // reminder command and activation take, never at start.
+  std::shared_ptr<windows_product::State> reminders;
 };
 
 inline constexpr const char* kWorkspaceDatabaseName = "tessavorin.sqlite3";

@@ -63,7 +63,7 @@ CommandReply run_task(NativeCommand command, nlohmann::json& args, const Command
       if (command == NativeCommand::TakeReminderActivation) {
         if (!is_take_activation_request(*request))
           return platform_error_reply(platform_contract::PlatformError::invalid_input());
-        return take_reminder_activation_reply();
+        return take_reminder_activation_reply(*services.state);
       }
       return run_platform_routed_command(command, std::move(*request), services);
     }

@@ -23,8 +23,11 @@ bool is_take_activation_request(const nlohmann::json& request) {
   return it != request.end() && (it->is_number_unsigned() || it->is_number_integer()) && *it == 1;
 }
 
-CommandReply take_reminder_activation_reply() {
-  auto activation = windows_product::take_reminder_activation_job();
+CommandReply take_reminder_activation_reply(const AppState& state) {
+  auto taken = windows_product::take_reminder_activation_job(windows_product::pending_reminder_activation(),
+                                                             *state.reminders);
+  if (!taken) return platform_error_reply(taken.error());
+  const auto& activation = *taken;
   if (!activation) return CommandReply::value(nullptr);
   return CommandReply::value_text("{\"workspaceHash\":" + nlohmann::json(activation->workspace_hash).dump() +
                                   ",\"recordId\":" + nlohmann::json(activation->record_id).dump() +

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "command_protocol/command_reply.h"
+#include "commands/app_state.h"
 
 namespace tessavorin::commands {
 
@@ -26,7 +27,8 @@ CommandReply android_update_reply(std::string_view action);
 // True only for the object whose one member is "schemaVersion" with the integer 1.
 bool is_take_activation_request(const nlohmann::json& request);
 
-// Runs on a blocking-pool thread: takes the waiting activation, if any.
-CommandReply take_reminder_activation_reply();
+// Runs on a blocking-pool thread: takes the waiting activation, if any, and answers it when it
+// belongs to the reminder journal's current workspace and is not newer than its plan, else null.
+CommandReply take_reminder_activation_reply(const AppState& state);
 
 }  // namespace tessavorin::commands

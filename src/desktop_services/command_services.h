@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <string>
 
 #include "commands/app_state.h"
 #include "commands/dispatcher.h"
@@ -15,8 +17,12 @@ namespace tessavorin::desktop_services {
 // the desktop's link opener and the GLib main loop.
 commands::CommandServices command_services(const commands::AppState& state);
 
-// The platform commands' handlers on this desktop: the session vault over the user's keyring,
-// reading `clock`, and no native reminders.
-platform::PlatformHandlers desktop_platform_handlers(std::function<std::int64_t()> clock);
+// The platform commands' handlers on this desktop: the session vault over the user's keyring and
+// the reminder commands over the data directory's journal and notification files, both
+// reading `clock`. `executable` stands in for the running executable's path in the
+// notification identity check (the command harness acts as the registered program with it).
+platform::PlatformHandlers desktop_platform_handlers(const commands::AppState& state,
+                                                     std::function<std::int64_t()> clock,
+                                                     std::optional<std::string> executable = std::nullopt);
 
 }  // namespace tessavorin::desktop_services

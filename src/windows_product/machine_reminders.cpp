@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-#include "platform/clock.h"
 #include "windows_api/file_identity.h"
 #include "windows_api/file_notifications.h"
 #include "windows_product/notification_identity.h"
@@ -48,7 +47,8 @@ bool register_notification_identity() { return register_notification_identity(ap
 bool unregister_notification_identity() { return unregister_notification_identity(application_data_directory()); }
 
 std::shared_ptr<const platform::WindowsProductCommandHandler> machine_reminder_handler(
-    std::shared_ptr<State> state, const std::filesystem::path& data_directory, std::optional<std::string> executable) {
+    std::shared_ptr<State> state, const std::filesystem::path& data_directory, std::function<std::int64_t()> now,
+    std::optional<std::string> executable) {
   ReminderServices services;
   services.state = std::move(state);
   services.notification_platform = [folder = data_directory / kApiFolder] {
@@ -61,7 +61,7 @@ std::shared_ptr<const platform::WindowsProductCommandHandler> machine_reminder_h
     auto identity = identity_platform(data_directory, executable);
     return notification_identity_registered(identity);
   };
-  services.now = [] { return platform::current_unix_seconds(); };
+  services.now = std::move(now);
   return std::make_shared<const ReminderCommandHandler>(std::move(services));
 }
 

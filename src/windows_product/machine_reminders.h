@@ -3,7 +3,9 @@
 // clock. What the program's start, its command-line options and its command handler use.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,8 +29,9 @@ bool unregister_notification_identity(const std::filesystem::path& data_director
                                       std::optional<std::string> executable = std::nullopt);
 
 // The handler of the reminder commands for the data directory, serialized by `state`.
+// `now` is the commands' clock (whole Unix seconds).
 std::shared_ptr<const platform::WindowsProductCommandHandler> machine_reminder_handler(
-    std::shared_ptr<State> state, const std::filesystem::path& data_directory,
+    std::shared_ptr<State> state, const std::filesystem::path& data_directory, std::function<std::int64_t()> now,
     std::optional<std::string> executable = std::nullopt);
 
 }  // namespace tessavorin::windows_product

@@ -124,9 +124,4 @@ PlatformResult<std::optional<ReminderActivation>> take_reminder_activation_job(P
   return std::optional<ReminderActivation>(activation);
 }
 
-std::optional<ReminderActivation> take_reminder_activation_job() {
-  (void)pending_reminder_activation().take();
-  return std::nullopt;
-}
-
 }  // namespace tessavorin::windows_product

@@ -56,7 +56,4 @@ PendingActivationSlot& pending_reminder_activation();
 PlatformResult<std::optional<ReminderActivation>> take_reminder_activation_job(PendingActivationSlot& slot,
                                                                                State& state);
 
-// Until the command layer hands the job the reminder state: empties the slot and answers none.
-std::optional<ReminderActivation> take_reminder_activation_job();
-
 }  // namespace tessavorin::windows_product

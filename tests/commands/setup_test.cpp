@@ -46,7 +46,7 @@ TEST_F(SetupTest, CreatesTheDirectoryWithItsParentsAndOpensTheWorkspaceDatabase)
   EXPECT_TRUE(fs::is_regular_file(directory / "tessavorin.sqlite3"));
   ASSERT_NE(state.workspace_store, nullptr);
   ASSERT_NE(state.reminders, nullptr);
-  EXPECT_EQ(state.reminders->database_path, (directory / "windows-reminders.sqlite3").string());
+  EXPECT_EQ(*state.reminders->lock(), directory / "windows-reminders.sqlite3");
   EXPECT_FALSE(fs::exists(directory / "windows-reminders.sqlite3")) << "the reminder database is not made at start";
 }
 

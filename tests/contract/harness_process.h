@@ -24,8 +24,9 @@ enum class SessionBus { None, Inherited };
 class HarnessProcess {
  public:
   // `now` fixes the commands' clock (Unix seconds); by default they read the real one.
+  // `extra` is appended to the harness's arguments (e.g. "--executable", PATH).
   explicit HarnessProcess(std::string data_dir = {}, std::optional<long long> now = std::nullopt,
-                          SessionBus bus = SessionBus::None) {
+                          SessionBus bus = SessionBus::None, std::vector<std::string> extra = {}) {
     if (data_dir.empty()) {
       char pattern[] = "/tmp/tessavorin-contract-XXXXXX";
       data_dir_ = ::mkdtemp(pattern);
@@ -33,6 +34,15 @@ class HarnessProcess {
     } else {
       data_dir_ = std::move(data_dir);
     }
+    std::vector<std::string> arguments{TESSAVORIN_COMMAND_HARNESS, "--data-dir", data_dir_};
+    if (now) {
+      arguments.push_back("--now");
+      arguments.push_back(std::to_string(*now));
+    }
+    arguments.insert(arguments.end(), extra.begin(), extra.end());
+    std::vector<char*> argv;
+    for (auto& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
     int to_child[2], from_child[2];
     // Close-on-exec, so that a later harness does not hold this one's input open.
     if (::pipe2(to_child, O_CLOEXEC) != 0 || ::pipe2(from_child, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
@@ -43,13 +53,7 @@ class HarnessProcess {
       ::close(to_child[1]);
       ::close(from_child[0]);
       if (bus == SessionBus::None) ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/tessavorin-no-bus", 1);
-      const std::string fixed = now ? std::to_string(*now) : std::string();
-      if (now) {
-        ::execl(TESSAVORIN_COMMAND_HARNESS, TESSAVORIN_COMMAND_HARNESS, "--data-dir", data_dir_.c_str(), "--now",
-                fixed.c_str(), nullptr);
-      } else {
-        ::execl(TESSAVORIN_COMMAND_HARNESS, TESSAVORIN_COMMAND_HARNESS, "--data-dir", data_dir_.c_str(), nullptr);
-      }
+      ::execv(TESSAVORIN_COMMAND_HARNESS, argv.data());
       ::_exit(127);
     }
     ::close(to_child[0]);

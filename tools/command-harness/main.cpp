@@ -10,8 +10,9 @@
 //
 // Links the program would open are not opened: each is written as {"opened": URL} before the
 // command's answer. The session commands use the keyring of the session bus the harness finds
-// in its environment. Usage: command-harness --data-dir DIR [--now UNIX_SECONDS]
-// (--now fixes the clock the commands and the session vault read, for tests of time limits).
+// in its environment. Usage: command-harness --data-dir DIR [--now UNIX_SECONDS] [--executable PATH]
+// (--now fixes the clock the commands and the session vault read, for tests of time limits;
+// --executable names the program whose notification identity the reminder commands check).
 #include <glib.h>
 #include <unistd.h>
 
@@ -69,11 +70,13 @@ void write_line(const std::string& line) {
 
 class Harness {
  public:
-  Harness(const tessavorin::commands::AppState& state, std::optional<std::int64_t> now) {
+  Harness(const tessavorin::commands::AppState& state, std::optional<std::int64_t> now,
+          std::optional<std::string> executable) {
     services_ = tessavorin::desktop_services::command_services(state);
-    if (now) {
-      services_.clock = [now] { return *now; };
-      services_.platform_handlers = tessavorin::desktop_services::desktop_platform_handlers(services_.clock);
+    if (now) services_.clock = [now] { return *now; };
+    if (now || executable) {
+      services_.platform_handlers =
+          tessavorin::desktop_services::desktop_platform_handlers(state, services_.clock, std::move(executable));
     }
     services_.open_url = [](const std::string& url) {
       write_line(nlohmann::json({{"opened", url}}).dump());
@@ -129,16 +132,19 @@ class Harness {
 int main(int argc, char** argv) {
   std::string data_dir;
   std::optional<std::int64_t> now;
+  std::optional<std::string> executable;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string option = argv[i];
     if (option == "--data-dir") {
       data_dir = argv[i + 1];
     } else if (option == "--now") {
       now = std::stoll(argv[i + 1]);
+    } else if (option == "--executable") {
+      executable = argv[i + 1];
     }
   }
   if (data_dir.empty()) {
-    std::fprintf(stderr, "usage: command-harness --data-dir DIR [--now UNIX_SECONDS]\n");
+    std::fprintf(stderr, "usage: command-harness --data-dir DIR [--now UNIX_SECONDS] [--executable PATH]\n");
     return 2;
   }
   tessavorin::commands::AppState state;
@@ -146,7 +152,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "setup step failed: %s\n", failure->c_str());
     return 101;
   }
-  Harness harness(state, now);
+  Harness harness(state, now, std::move(executable));
   LineReader input;
   GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
 
