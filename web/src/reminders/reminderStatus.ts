@@ -13,7 +13,7 @@ export interface ReminderStatus {
   readonly missedCount: number;
 }
 
-export const defaultReminderStatus: ReminderStatus = Object.freeze({
+export const browserReminderStatus: ReminderStatus = Object.freeze({
   revision: 0,
   activeWorkspaceId: null,
   permission: 'unavailable',

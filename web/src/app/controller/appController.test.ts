@@ -169,7 +169,7 @@ describe('reminder planning', () => {
       schedule: async () => {
         order.push('plan');
         if (order.length === 1) await new Promise<void>((done) => (release = done));
-        return { status: { ...(await import('../../reminders/reminderStatus')).defaultReminderStatus, revision: order.length }, overflow: false };
+        return { status: { ...(await import('../../reminders/reminderStatus')).browserReminderStatus, revision: order.length }, overflow: false };
       },
     };
     const { app } = testPage({ reminders });
@@ -208,6 +208,7 @@ describe('reminder planning', () => {
           attempts += 1;
           throw { code: 'PLATFORM_OPERATION_FAILED' };
         },
+        activationMatches: async () => false,
       }),
     };
     const { app } = testPage({
@@ -224,22 +225,22 @@ describe('reminder planning', () => {
 
 describe('reminder activations', () => {
   function watchedPage() {
-    let deliver: (activation: unknown) => void = () => undefined;
+    let deliver: (activation: unknown) => Promise<void> = async () => undefined;
     const reminders: ReminderClient = {
       ...recordingReminders(),
-      activationMatches: async (_workspaceId, activation) => (activation as { workspaceHash: string }).workspaceHash === 'match',
       loadWatcher: async () => ({
         watchNativeReminders: async (callback) => {
           deliver = callback;
           return { drain: async () => undefined, dispose: () => undefined };
         },
+        activationMatches: async (_workspaceId, activation) => (activation as { workspaceHash: string }).workspaceHash === 'match',
       }),
     };
     const page = testPage({
       reminders,
       capabilities: async () => ({ platform: 'linux', sessionMode: 'memoryOnly', secureStorage: 'unavailable', localReminders: 'available', backgroundReminders: 'unavailable' }),
     });
-    return { ...page, deliver: (recordId: string, workspaceHash = 'match') => deliver({ workspaceHash, recordId, revision: 1 }) };
+    return { ...page, deliver: (recordId: string, workspaceHash = 'match') => void deliver({ workspaceHash, recordId, revision: 1 }) };
   }
 
   test('closes the editor and shows the record; another workspace or a trashed record change nothing', async () => {
@@ -250,10 +251,22 @@ describe('reminder activations', () => {
     page.app.create();
     page.deliver(RECORD_ID, 'other');
     page.deliver(OTHER_ID);
+    // Ids are compared as written, and stored ids are lower case.
+    page.deliver(RECORD_ID.toUpperCase());
     await settle();
     expect(page.app.getSnapshot().editor).not.toBeNull();
-    page.deliver(RECORD_ID.toUpperCase());
+    page.deliver(RECORD_ID);
     await vi.waitFor(() => expect(page.app.getSnapshot()).toMatchObject({ editor: null, detail: RECORD_ID }));
+  });
+
+  test('an activation taken before a workspace change is dropped', async () => {
+    const page = watchedPage();
+    await page.app.start();
+    await page.app.save(record(), null);
+    page.deliver(RECORD_ID);
+    page.app.context += 1;
+    await settle();
+    expect(page.app.getSnapshot().detail).toBeNull();
   });
 
   test('waits while the editor holds text whose draft was not stored, and follows once it is', async () => {

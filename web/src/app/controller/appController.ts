@@ -17,12 +17,12 @@ import type { Record, RecordKind, Schedule } from '../../record';
 import type { SeriesScope } from '../../occurrences';
 import { isDateText } from '../../time';
 import {
-  activationMatches,
+  clearNativeReminders,
   requestNotificationPermission,
   scheduleNativeReminders,
   type ReminderPlanOutcome,
 } from '../../reminders/nativeReminders';
-import { defaultReminderStatus, isNativePlatform, sha256Hex } from '../../reminders/reminderStatus';
+import { browserReminderStatus, isNativePlatform, sha256Hex } from '../../reminders/reminderStatus';
 import type { ReminderWatcher } from '../../reminders/watchNativeReminders';
 import {
   defaultPreferences,
@@ -54,14 +54,16 @@ export const SHOW_ROUTE_WAIT_MS = 500;
 
 /** The loadable reminder-activation watcher: a script of its own, loaded on first use. */
 export interface ReminderWatcherModule {
-  watchNativeReminders(callback: (activation: unknown) => void): Promise<ReminderWatcher>;
+  watchNativeReminders(onActivation: (activation: unknown) => Promise<void>): Promise<ReminderWatcher>;
+  activationMatches(workspaceId: string, activation: unknown): Promise<boolean>;
 }
 
 /** The reminder operations of the host the controller calls. */
 export interface ReminderClient {
   schedule(workspaceId: string, records: readonly Record[], prefs: Preferences): Promise<ReminderPlanOutcome>;
   requestPermission(): Promise<void>;
-  activationMatches(workspaceId: string, activation: unknown): Promise<boolean>;
+  /** Empties the host's plan when it is the workspace's. */
+  clear(workspaceId: string): Promise<void>;
   loadWatcher(): Promise<ReminderWatcherModule>;
 }
 
@@ -87,8 +89,8 @@ export interface AppControllerOptions {
 
 const defaultReminderClient: ReminderClient = {
   schedule: (workspaceId, records, prefs) => scheduleNativeReminders(workspaceId, records, prefs),
-  requestPermission: requestNotificationPermission,
-  activationMatches,
+  requestPermission: () => requestNotificationPermission(),
+  clear: (workspaceId) => clearNativeReminders(workspaceId),
   loadWatcher: () => import('../../reminders/watchNativeReminders'),
 };
 
@@ -199,7 +201,7 @@ export class AppController {
       lastSync: null,
       toast: null,
       capabilities: browserCapabilities,
-      reminders: defaultReminderStatus,
+      reminders: browserReminderStatus,
       reminderOverflow: false,
       reminderError: null,
       dayRequest: null,
@@ -663,7 +665,7 @@ export class AppController {
     watcher = (async () => {
       try {
         const module = await this.reminderClient.loadWatcher();
-        const handle = await module.watchNativeReminders((activation) => void this.takeReminderActivation(activation));
+        const handle = await module.watchNativeReminders((activation) => this.takeReminderActivation(module, activation));
         this.drainReminderActivation = handle.drain;
       } catch {
         if (this.reminderWatcher === watcher) this.reminderWatcher = null;
@@ -673,13 +675,14 @@ export class AppController {
     return watcher;
   }
 
-  private async takeReminderActivation(activation: unknown): Promise<void> {
+  private async takeReminderActivation(watcher: ReminderWatcherModule, activation: unknown): Promise<void> {
     const context = this.context;
     const workspaceId = this.repo.workspaceId;
     if (!this.recordsShareable) return;
-    if (!(await this.reminderClient.activationMatches(workspaceId, activation))) return;
+    if (!(await watcher.activationMatches(workspaceId, activation))) return;
     if (context !== this.context) return;
-    await this.openActivatedRecord(String((activation as { recordId: string }).recordId).toLowerCase(), context);
+    // Record ids are compared as written: stored ids are lower case, so an upper-case one finds nothing.
+    await this.openActivatedRecord((activation as { recordId: string }).recordId, context);
   }
 
   /** Shows the record's detail, closing the editor once it has nothing unstored. */
@@ -761,29 +764,47 @@ export class AppController {
   /** Local use without an account: the guest workspace, welcomed once and for all. */
   async useGuest(): Promise<void> {
     if (this.repo.workspaceId !== GUEST_WORKSPACE_ID) {
-      await this.switchWorkspace({ workspaceId: GUEST_WORKSPACE_ID, accountId: null, backend: this.registry.backend, deviceId: this.registry.deviceId });
+      const switched = await this.switchWorkspace({
+        workspaceId: GUEST_WORKSPACE_ID,
+        accountId: null,
+        backend: this.registry.backend,
+        deviceId: this.registry.deviceId,
+      });
+      if (!switched) return;
     }
     this.registry = { ...this.registry, welcomed: true };
     this.storeRegistry();
     this.set({ accountEntry: null });
   }
 
-  /** Opens another workspace: everything started for the one left finds `context` changed. */
-  async switchWorkspace(registry: AccountRegistry): Promise<void> {
+  /**
+   * Opens another workspace: everything started for the one left finds `context` changed. The
+   * host's reminders of the workspace left are cleared first; when that fails the old workspace
+   * stays open, the error is shown, and the answer is false.
+   */
+  async switchWorkspace(registry: AccountRegistry): Promise<boolean> {
     this.context += 1;
     const context = this.context;
     const left = this.repo.workspaceId;
     await this.reminderChain;
-    await changes.clearRemindersOf(left);
-    if (context !== this.context) return;
+    try {
+      await this.reminderClient.clear(left);
+    } catch (error) {
+      if (context === this.context) {
+        this.set({ syncing: false });
+        this.notify(errorMessage(error), 'error');
+      }
+      return false;
+    }
+    if (context !== this.context) return false;
     this.registry = registry;
     this.accountKey = registry.accountId === null ? null : await accountWorkspaceId(registry.backend, registry.accountId);
-    if (context !== this.context) return;
+    if (context !== this.context) return false;
     this.repo = new WorkspaceRepository(this.driver, { workspaceId: registry.workspaceId });
     this.storeRegistry();
     await this.repo.initialize(registry.accountId);
     const snapshot = await this.repo.load();
-    if (context !== this.context) return;
+    if (context !== this.context) return false;
     this.set({
       snapshot,
       records: snapshot.records.map(cachedRecordContent),
@@ -805,6 +826,7 @@ export class AppController {
       syncError: null,
     });
     void this.scheduleReminders();
+    return true;
   }
 
   // Local changes (localChanges.ts).

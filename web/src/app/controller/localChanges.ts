@@ -6,7 +6,6 @@ import { splitSeries, type SeriesScope } from '../../occurrences';
 import { validateTimeZone } from '../../time';
 import { type Record, type Schedule } from '../../record';
 import { isJsonObject } from '../../record/objectKeys';
-import { clearNativeReminders } from '../../reminders/nativeReminders';
 import { canonicalJson, readRecordRows, StorageError, utf8ByteLength, WorkspaceRepository, type Preferences } from '../../store';
 import { GUEST_WORKSPACE_ID } from '../../account/accountRegistry';
 import { assertReleasedImport } from '../../transfer/releasedImport';
@@ -231,11 +230,6 @@ export async function ensureExperienceWrite(app: AppController, record: Record):
   if (!unchanged(app, repository, context) || app.getSnapshot().session?.token !== session.token) throw casConflict();
   marker.record(repository.workspaceId, protocol);
   if (protocol !== 2) throw { ...syncCapability };
-}
-
-/** Empties the native reminder plan of a workspace being left. */
-export function clearRemindersOf(workspaceId: string): Promise<void> {
-  return clearNativeReminders(workspaceId).catch(() => undefined);
 }
 
 /**

@@ -4,7 +4,7 @@ import { pageDriver, freshDatabaseName } from '../../store/repository/testReposi
 import type { KeyValueStorage } from '../../account/accountRegistry';
 import { AppController, type AppControllerOptions, type ReminderClient } from './appController';
 import type { AppEnvironment, ChangeChannel } from './environment';
-import { defaultReminderStatus } from '../../reminders/reminderStatus';
+import { browserReminderStatus } from '../../reminders/reminderStatus';
 import type { CachingWorkspaceDriver } from '../../store';
 
 type EventName = Parameters<AppEnvironment['listen']>[0];
@@ -105,10 +105,10 @@ export function recordingReminders(): ReminderClient & { calls: string[] } {
     calls,
     schedule: async (workspaceId) => {
       calls.push(workspaceId);
-      return { status: defaultReminderStatus, overflow: false };
+      return { status: browserReminderStatus, overflow: false };
     },
     requestPermission: async () => undefined,
-    activationMatches: async () => false,
+    clear: async () => undefined,
     loadWatcher: async () => {
       throw new Error('no watcher in tests');
     },
