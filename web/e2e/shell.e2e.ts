@@ -191,26 +191,26 @@ test('the month view fills a 1280x720 window without a page scrollbar', async ()
   await context.close();
 });
 
-test('screenshots and accessibility: wide and narrow, light and dark', async () => {
-  for (const [size, viewport] of [['wide', wide], ['narrow', narrow]] as const) {
-    for (const scheme of ['light', 'dark'] as const) {
-      const { page, context, errors } = await openShell(browser, `${server.url}/#/today`, viewport, scheme);
-      await page.waitForFunction((theme) => document.documentElement.dataset.theme === theme, scheme);
-      await screenshot(page, `shell-${size}-${scheme}`);
-      for (const id of ['calendar', 'today', 'notes', 'tasks', 'search', 'trash', 'settings']) {
-        await page.evaluate((hash) => (window.location.hash = hash), `#/${id}`);
-        await page.waitForFunction((hash) => document.querySelector(`a[href="${hash}"][aria-current="page"]`) !== null || hash === '#/search' || hash === '#/trash' || hash === '#/settings', `#/${id}`);
-        await page.waitForSelector('main h1');
-        expect(await seriousFindings(page), `${id} ${size} ${scheme}`).toEqual([]);
-      }
-      await screenshot(page, `settings-${size}-${scheme}`);
-      await page.evaluate(() => (window.location.hash = '#/notes'));
-      await page.locator('.sidebar-create, .mobile-create').locator('visible=true').first().click();
-      await page.waitForSelector('dialog.dialog[open]');
-      expect(await seriousFindings(page), `editor ${size} ${scheme}`).toEqual([]);
-      await screenshot(page, `dialog-${size}-${scheme}`);
-      expect(errors).toEqual([]);
-      await context.close();
-    }
+test.each([
+  ['wide', 'light'],
+  ['wide', 'dark'],
+  ['narrow', 'light'],
+  ['narrow', 'dark'],
+] as const)('screenshots and accessibility: %s, %s', async (size, scheme) => {
+  const { page, context, errors } = await openShell(browser, `${server.url}/#/today`, size === 'wide' ? wide : narrow, scheme);
+  await page.waitForFunction((theme) => document.documentElement.dataset.theme === theme, scheme);
+  await screenshot(page, `shell-${size}-${scheme}`);
+  for (const id of ['calendar', 'today', 'notes', 'tasks', 'search', 'trash', 'settings']) {
+    await page.evaluate((hash) => (window.location.hash = hash), `#/${id}`);
+    await page.waitForFunction((hash) => document.querySelector(`a[href="${hash}"][aria-current="page"]`) !== null, `#/${id}`);
+    expect(await seriousFindings(page), `${id} ${size} ${scheme}`).toEqual([]);
   }
+  await screenshot(page, `settings-${size}-${scheme}`);
+  await page.evaluate(() => (window.location.hash = '#/notes'));
+  await page.locator('.sidebar-create, .mobile-create').locator('visible=true').first().click();
+  await page.waitForSelector('dialog.dialog[open]');
+  expect(await seriousFindings(page), `editor ${size} ${scheme}`).toEqual([]);
+  await screenshot(page, `dialog-${size}-${scheme}`);
+  expect(errors).toEqual([]);
+  await context.close();
 });
