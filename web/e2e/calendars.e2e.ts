@@ -5,6 +5,7 @@ import type { Browser, Page } from 'playwright-core';
 import { launchChromium } from './browser';
 import { openSeeded, serveCalendarSite, type CalendarSite } from './calendarPages';
 import type { SeedSpec } from './calendarSeed';
+import { screenshot, seriousFindings } from './shellPage';
 
 let browser: Browser;
 let site: CalendarSite;
@@ -230,3 +231,54 @@ test('turning the school layer on without a location opens the picker: 16 at mos
   expect(errors).toEqual([]);
   await context.close();
 });
+
+const showcase: SeedSpec = {
+  prefs: { ...paris, timeZone: 'Asia/Shanghai', calendarDisplay: { ...noLayers, lunar: true, china: true, france: true } },
+  records: [
+    timedEvent('产品评审', '2026-09-29T01:00:00Z', '2026-09-29T02:30:00Z', { location: '三楼会议室', tags: ['工作'] }),
+    timedEvent('晨跑', '2026-09-28T22:30:00Z', '2026-09-28T23:15:00Z', { recurrence: { frequency: 'daily', interval: 1, count: 10, until: null } }),
+    timedEvent('牙医复诊', '2026-10-01T06:00:00Z', '2026-10-01T07:00:00Z', { priority: 'high' }),
+    { kind: 'event', title: '国庆出游', schedule: { kind: 'allDay', startDate: '2026-10-02', endDateExclusive: '2026-10-05' } },
+    { kind: 'milestone', title: '结婚纪念日', schedule: { kind: 'date', date: '2026-10-08' } },
+    { kind: 'task', title: '提交季度报告', schedule: { kind: 'date', date: '2026-09-30' }, priority: 'high' },
+    { kind: 'task', title: '预订火车票', schedule: { kind: 'date', date: '2026-10-01' } },
+    { kind: 'task', title: '整理相册', schedule: { kind: 'none' } },
+    { kind: 'task', title: '续签护照', schedule: { kind: 'date', date: '2026-10-20' } },
+    { kind: 'note', title: '旅行清单', schedule: { kind: 'none' }, body: '身份证、充电器、雨伞', tags: ['旅行'] },
+    { kind: 'note', title: '读书笔记', schedule: { kind: 'none' }, body: '《置身事内》第三章' },
+  ],
+};
+
+test('screenshots and accessibility of month, week, agenda and today: wide and narrow, light and dark', async () => {
+  for (const [size, viewport] of [
+    ['wide', { width: 1280, height: 820 }],
+    ['narrow', { width: 390, height: 844 }],
+  ] as const) {
+    for (const colorScheme of ['light', 'dark'] as const) {
+      const { page, context, errors } = await openSeeded(browser, site, { ...showcase, view: { view: 'month', date: '2026-10-01' } }, { viewport, colorScheme, hash: '#/today' });
+      await page.waitForFunction((theme) => document.documentElement.dataset.theme === theme, colorScheme);
+      await page.locator('.today-page .record-row').first().waitFor();
+      await expect(page.locator('.today-page .agenda-section .record-row').count()).resolves.toBeGreaterThan(0);
+      expect(await seriousFindings(page), `today ${size} ${colorScheme}`).toEqual([]);
+      await screenshot(page, `today-${size}-${colorScheme}`);
+      await page.evaluate(() => (window.location.hash = '#/calendar'));
+      for (const [view, label] of [
+        ['month', '月'],
+        ['week', '周'],
+        ['agenda', '日程列表'],
+      ] as const) {
+        await page.getByRole('group', { name: '日历', exact: true }).getByRole('button', { name: label, exact: true }).click();
+        await page.waitForSelector(view === 'agenda' ? '.date-jump' : view === 'week' ? '.week-grid' : '.calendar-month-page .calendar-grid');
+        expect(await seriousFindings(page), `${view} ${size} ${colorScheme}`).toEqual([]);
+        await screenshot(page, `calendar-${view}-${size}-${colorScheme}`);
+      }
+      await page.getByRole('button', { name: '月', exact: true }).click();
+      await cell(page, '2026-10-01').locator('.month-day-button').click();
+      await page.locator('dialog.month-day-dialog').waitFor();
+      expect(await seriousFindings(page), `day dialog ${size} ${colorScheme}`).toEqual([]);
+      await screenshot(page, `calendar-day-dialog-${size}-${colorScheme}`);
+      expect(errors).toEqual([]);
+      await context.close();
+    }
+  }
+}, 300_000);

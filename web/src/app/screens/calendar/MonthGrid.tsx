@@ -40,12 +40,13 @@ export function MonthGrid({ days, today, onOpenDay }: { days: readonly CalendarD
               type="button"
               className="month-day-button"
               aria-pressed={selected}
-              aria-label={label}
               onClick={() => {
                 app.selectDate(date);
                 onOpenDay(date);
               }}
             >
+              <span className="visually-hidden">{label}</span>
+              <span className="month-day-content" aria-hidden="true">
               <span className="day-heading">
                 <span className={date === today ? 'day-number today-number' : 'day-number'}>{Number(date.slice(8))}</span>
                 {count > 0 && <span className="month-item-count">{count}</span>}
@@ -54,6 +55,7 @@ export function MonthGrid({ days, today, onOpenDay }: { days: readonly CalendarD
               <DayAnnotationsView date={date} options={display} decorative />
               <span className="month-event-preview">{preview}</span>
               {bucket.error && <span className="warning-text">{translate('errorCode.EXPANSION_LIMIT')}</span>}
+              </span>
             </button>
           </section>
         );

@@ -37,8 +37,9 @@ export function WeekGrid({ days, today, onAgenda, onSchoolDetails }: WeekGridPro
         const label = [formatDate(date, prefs), dayLayerLabel(date, display)].filter((part) => part !== '').join('，');
         return (
           <section key={date} data-date={date} className={classes.filter((name) => name !== '').join(' ')}>
-            <button type="button" className={date === today ? 'day-number today-number' : 'day-number'} aria-pressed={selected} aria-label={label} onClick={() => selectThen(date, onAgenda)}>
-              {Number(date.slice(8))}
+            <button type="button" className={date === today ? 'day-number today-number' : 'day-number'} aria-pressed={selected} onClick={() => selectThen(date, onAgenda)}>
+              <span className="visually-hidden">{label}</span>
+              <span aria-hidden="true">{Number(date.slice(8))}</span>
             </button>
             <SchoolDayMarksView date={date} options={display} firstInRow={index % 7 === 0} onOpen={() => selectThen(date, () => onSchoolDetails(date))} />
             <DayAnnotationsView date={date} options={display} compact onOpen={() => selectThen(date, onAgenda)} />

@@ -53,16 +53,14 @@ export function RecordRow({ record, schedule, compact = false }: RecordRowProps)
           {completed && <Check size={16} aria-hidden="true" />}
         </button>
       )}
-      <button
-        type="button"
-        className="record-open"
-        aria-label={translate('accessibility.openRecord', { title: record.title })}
-        onClick={() => app.showDetail(record.id, shown)}
-      >
-        <span className="record-title">
-          {record.priority === 'high' && <Flag className="priority-flag" size={14} aria-label={translate('editor.high')} role="img" />}
-          {record.title}
-        </span>
+      {/* The whole body opens the record by pointer; the title button is the one control for keys and assistive technology. */}
+      <div className="record-body" onClick={() => app.showDetail(record.id, shown)}>
+        <button type="button" className="record-open" aria-label={translate('accessibility.openRecord', { title: record.title })}>
+          <span className="record-title">
+            {record.priority === 'high' && <Flag className="priority-flag" size={14} aria-label={translate('editor.high')} role="img" />}
+            {record.title}
+          </span>
+        </button>
         <span className="record-meta">
           <span>{translate('status.localSource')}</span>
           <span className="type-label">
@@ -80,7 +78,7 @@ export function RecordRow({ record, schedule, compact = false }: RecordRowProps)
             ))}
           </span>
         )}
-      </button>
+      </div>
       <GoogleSyncBadge record={record} />
     </article>
   );

@@ -69,15 +69,16 @@ export function DayAnnotationsView({ date, options, compact = false, onOpen, dec
           </span>
         )}
         {reduced.length > 0 && (
-          <button type="button" className="annotation-button" aria-label={label} title={label} onClick={onOpen}>
+          <button type="button" className="annotation-button" title={label} onClick={onOpen}>
+            <span className="visually-hidden">{label}</span>
             {reduced.slice(0, ANNOTATIONS_SHOWN).map((annotation, index) => (
-              <span key={index} className={`annotation annotation-${annotation.region.toLowerCase()}`}>
+              <span key={index} className={`annotation annotation-${annotation.region.toLowerCase()}`} aria-hidden="true">
                 <span className="annotation-region">{regionShort(annotation)}</span>
                 <span className="annotation-name">{shortName(annotation)}</span>
               </span>
             ))}
             {reduced.length > ANNOTATIONS_SHOWN && (
-              <span className="annotation-more">{translate(key('more_other'), { count: reduced.length - ANNOTATIONS_SHOWN })}</span>
+              <span className="annotation-more" aria-hidden="true">{translate(key('more_other'), { count: reduced.length - ANNOTATIONS_SHOWN })}</span>
             )}
           </button>
         )}

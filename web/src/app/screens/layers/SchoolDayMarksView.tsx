@@ -66,10 +66,17 @@ export function SchoolDayMarksView({ date, options, onOpen, firstInRow = false, 
         const named = mark.kind !== 'break' || firstInRow;
         const Icon = mark.kind === 'return' ? CalendarCheck : CalendarX;
         return (
-          <button key={mark.id} type="button" className={`school-mark school-${mark.kind}`} aria-label={label} title={label} onClick={onOpen}>
+          <button key={mark.id} type="button" className={`school-mark school-${mark.kind}`} title={label} onClick={onOpen}>
+            <span className="visually-hidden">{label}</span>
             {named && <Icon size={12} aria-hidden="true" />}
-            {named && <span className="school-mark-name">{markName(mark)}</span>}
-            <span className="school-mark-short">{shortText(mark)}</span>
+            {named && (
+              <span className="school-mark-name" aria-hidden="true">
+                {markName(mark)}
+              </span>
+            )}
+            <span className="school-mark-short" aria-hidden="true">
+              {shortText(mark)}
+            </span>
           </button>
         );
       })}
