@@ -13,7 +13,10 @@ import { DraftShelf } from '../continuity/DraftShelf';
 import { EmptyState } from './EmptyState';
 import { NavigationLink } from './NavigationLink';
 import { Notices } from './Notices';
-import { AccountEntryStandIn, ConflictStandIn, DetailStandIn, EditorStandIn } from './Overlays';
+import { AccountEntryStandIn, ConflictStandIn } from './Overlays';
+import { RecordDetail } from '../screens/detail/RecordDetail';
+import { RecordEditor } from '../screens/editor/RecordEditor';
+import { RecordListPage } from '../screens/lists/RecordListPage';
 import { ScreenPlaceholder } from './ScreenPlaceholder';
 import { CalendarPage } from '../screens/calendar/CalendarPage';
 import { TodayPage } from '../screens/today/TodayPage';
@@ -87,6 +90,8 @@ export function AppShell({ controller = pageApp }: { controller?: AppController 
               <CalendarPage key={workspaceId} />
             ) : state.route === 'today' ? (
               <TodayPage key={workspaceId} />
+            ) : state.route === 'notes' || state.route === 'tasks' || state.route === 'search' || state.route === 'trash' ? (
+              <RecordListPage key={`${workspaceId}:${state.route}`} mode={state.route} controller={app} />
             ) : (
               <ScreenPlaceholder key={`${workspaceId}:${state.route}`} route={state.route} app={app} />
             )}
@@ -105,8 +110,8 @@ export function AppShell({ controller = pageApp }: { controller?: AppController 
         </button>
       )}
       {state.toast !== null && <ToastView toast={state.toast} app={app} />}
-      {state.editor !== null && <EditorStandIn key={`${state.editor.workspaceId}:${state.editor.draftId}`} state={state} app={app} />}
-      {detail !== undefined && <DetailStandIn title={detail.title} app={app} />}
+      {state.editor !== null && <RecordEditor key={`${state.editor.workspaceId}:${state.editor.draftId}`} request={state.editor} controller={app} />}
+      {detail !== undefined && <RecordDetail key={detail.id} record={detail} controller={app} />}
       {conflictsOpen && <ConflictStandIn count={app.conflicts.length} onClose={() => setConflictsOpen(false)} />}
       <TimeZoneList />
     </div>

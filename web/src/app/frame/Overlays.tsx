@@ -1,36 +1,8 @@
-// Stand-ins for the record editor, the record detail, the conflict dialog and the account entry
-// until those screens are in place: each opens and closes as the controller says.
+// Stand-ins for the conflict dialog and the account entry until those screens are in place: each opens and closes as the controller says.
 import { translate } from '../../messages';
 import type { AppController } from '../controller/appController';
-import type { AppState } from '../controller/appState';
 import { ModalDialog } from '../dialogs/ModalDialog';
 import { EmptyState } from './EmptyState';
-
-export function EditorStandIn({ state, app }: { state: AppState; app: AppController }) {
-  const editor = state.editor!;
-  return (
-    <ModalDialog title={translate(editor.record === null ? 'record.create' : 'common.edit')} onClose={() => app.closeEditor()} className="editor-dialog" wide>
-      <div className="dialog-body">
-        <p className="muted">
-          {translate(`record.${editor.kind}`)} · {editor.date}
-        </p>
-      </div>
-      <div className="dialog-actions">
-        <button type="button" onClick={() => app.closeEditor()}>
-          {translate('common.cancel')}
-        </button>
-      </div>
-    </ModalDialog>
-  );
-}
-
-export function DetailStandIn({ title, app }: { title: string; app: AppController }) {
-  return (
-    <ModalDialog title={title} onClose={() => app.showDetail(null)}>
-      <div className="dialog-body" />
-    </ModalDialog>
-  );
-}
 
 export function ConflictStandIn({ count, onClose }: { count: number; onClose: () => void }) {
   return (

@@ -42,6 +42,20 @@ describe('initial fields', () => {
   });
 });
 
+describe('new records', () => {
+  it.each([
+    ['event', '1440,120,60,10', 2],
+    ['event', '60', 1],
+    ['note', 'none', 1],
+    ['milestone', 'none', 1],
+    ['task', 'none', 1],
+  ] as const)('a new %s with reminders %s is schema %i', (kind, reminder, version) => {
+    const fields = { ...editorFieldsFromRecord(null, kind, '2026-03-10', { timeZone: zone }), title: '新的', reminder };
+    const record = recordFromEditorFields(fields, null, { now, newId: newIds() });
+    expect([record.kind, record.schemaVersion, record.createdAt, record.id]).toEqual([kind, version, now, '10000000-0000-4000-8000-000000000001']);
+  });
+});
+
 describe('field changes', () => {
   const base = editorFieldsFromRecord(null, 'event', '2026-03-10', { timeZone: zone, durationMinutes: 90 });
 

@@ -68,7 +68,7 @@ export function recordFromEditorFields(fields: EditorFields, base: Record | null
   const schedule = scheduleOf(fields);
   const recurrence = recurrenceOf(fields);
   const enabled = fields.kind !== 'note' && fields.mode !== 'none' && fields.google;
-  const start = base ?? createRecord({ id: newId(), kind: fields.kind, title: fields.title, schedule: { kind: 'none' } }, build.now);
+  const start = base ?? createRecord({ id: newId(), kind: fields.kind, title: fields.title, schedule }, build.now);
   const status = fields.kind !== 'task' && start.status === 'completed' ? 'active' : start.status;
   const record = {
     ...start,

@@ -1,6 +1,6 @@
 // Keeps the open editor's form as a draft of its workspace: armed by the first change that makes
 // the form dirty, then one store per change, run one after another.
-import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { useCallback, useEffect, useState } from 'react';
 import type { Record, Schedule } from '../../../record';
 import type { SeriesScope } from '../../../occurrences';
 import type { AppController } from '../../controller/appController';
@@ -35,52 +35,39 @@ export interface DraftAutosave {
 export function useDraftAutosave(input: DraftAutosaveInput): DraftAutosave {
   const { controller, workspaceId, draftId, base, occurrence, scope, date, fields, dirty, restored } = input;
   const [status, setStatus] = useState<DraftStatus>(restored === null ? 'idle' : 'saved');
-  const open = useRef(true);
-  const chain = useMemo(() => {
+  // One chain per editor: the dialog is built afresh for each request. A status set after the
+  // editor closed changes nothing.
+  const [chain] = useState(() => {
     const store = new ExperienceStore(controller.driver, workspaceId);
     const writer = { save: (draft: EditorDraft, expected: EditorDraft | null) => store.saveDraft(draft, expected), remove: (draft: EditorDraft) => store.removeDraft(draft) };
-    return new DraftChain(writer, restored, (next) => {
-      if (open.current) setStatus(next);
-    });
-    // One chain per editor: the dialog is built afresh for each request.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, []);
-  const context = useRef({ base, occurrence, scope, date });
-  context.current = { base, occurrence, scope, date };
+    return new DraftChain(writer, restored, setStatus);
+  });
 
   const persist = useCallback(
     (values: EditorFields, always = false) =>
       chain.store((): EditorDraft => {
-        const { base: record, occurrence: schedule, scope: chosen, date: day } = context.current;
         return {
           draftId,
-          recordId: record?.id ?? null,
-          baseContent: record,
-          originalOccurrence: schedule,
-          editorFields: { draft: structuredClone(values), date: day, scope: chosen },
+          recordId: base?.id ?? null,
+          baseContent: base,
+          originalOccurrence: occurrence,
+          editorFields: { draft: structuredClone(values), date, scope },
           updatedAt: new Date().toISOString(),
         };
       }, always).then((stored) => {
         if (stored) controller.editorDraftStored();
         return stored;
       }),
-    [chain, controller, draftId],
+    [chain, controller, draftId, base, occurrence, date, scope],
   );
 
   const [armed, setArmed] = useState(restored !== null);
   if (dirty && !armed) setArmed(true);
   useEffect(() => {
     if (armed) void persist(fields);
-  }, [armed, persist, fields, base, occurrence, scope, date]);
+  }, [armed, persist, fields]);
 
-  useEffect(() => {
-    open.current = true;
-    const unguard = controller.guardEditor(() => chain.settled());
-    return () => {
-      open.current = false;
-      unguard();
-    };
-  }, [chain, controller]);
+  useEffect(() => controller.guardEditor(() => chain.settled()), [chain, controller]);
 
   useEffect(() => {
     if (!dirty || (status !== 'saving' && status !== 'failed')) return undefined;
