@@ -1,14 +1,19 @@
 // The record editor, quick capture, record detail and the list routes in Chromium.
+import { cp, mkdtemp, rename, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { afterAll, beforeAll, expect, test } from 'vitest';
 import type { Browser, Page } from 'playwright-core';
-import { launchChromium, servePage } from './browser';
-import { narrow, openShell, screenshot, seriousFindings, wide } from './shellPage';
+import { buildModulePage } from './build-module-page.mjs';
+import { builtPageDir, launchChromium, servePage } from './browser';
+import { narrow, openShell, reachShell, screenshot, seriousFindings, wide } from './shellPage';
+import type * as ControllerModule from '../src/app/controller/appController';
 
 let browser: Browser;
-let server: Awaited<ReturnType<typeof servePage>>;
+let server: Awaited<ReturnType<typeof serveWithHarness>>;
 
 beforeAll(async () => {
-  server = await servePage();
+  server = await serveWithHarness();
   browser = await launchChromium();
 });
 
@@ -16,6 +21,38 @@ afterAll(async () => {
   await browser?.close();
   await server?.close();
 });
+
+/** The built page and a harness page of the controller at /harness.html on one origin, for seeding. */
+async function serveWithHarness(): Promise<{ url: string; close: () => Promise<void> }> {
+  const dir = await mkdtemp(join(tmpdir(), 'tessavorin-records-'));
+  await buildModulePage(dir, { controller: 'src/app/controller/appController.ts' });
+  await rename(join(dir, 'index.html'), join(dir, 'harness.html'));
+  await cp(builtPageDir(), dir, { recursive: true });
+  const served = await servePage(dir);
+  return { url: served.url, close: async () => { await served.close(); await rm(dir, { recursive: true, force: true }); } };
+}
+
+function note(n: number, changes: { [member: string]: unknown } = {}) {
+  const stamp = new Date(Date.UTC(2026, 0, 1, 0, 0, n)).toISOString();
+  return {
+    schemaVersion: 1, id: `20000000-0000-4000-8000-${String(n).padStart(12, '0')}`, kind: 'note', title: `笔记 ${n}`, body: '', status: 'active', priority: 'normal',
+    tags: [], links: [], schedule: { kind: 'none' }, recurrence: null, location: '', google: { enabled: false, includeBody: false, includeLocation: false },
+    reminderMinutes: null, reminderChannel: 'local', deletedAt: null, createdAt: stamp, updatedAt: stamp, ...changes,
+  };
+}
+
+/** Saves the records through a controller of the harness page, in the local workspace. */
+async function seed(page: Page, url: string, records: object[]): Promise<void> {
+  await page.goto(`${url}/harness.html`);
+  await page.waitForFunction(() => 'harness' in window);
+  await page.evaluate(async (items) => {
+    const w = window as unknown as { harness: { controller: typeof ControllerModule } };
+    const app = new w.harness.controller.AppController();
+    await app.start();
+    if (app.getSnapshot().accountEntry !== null) await app.useGuest();
+    for (const item of items) await app.repo.save(item);
+  }, records);
+}
 
 const editor = (page: Page) => page.locator('dialog.editor-dialog');
 
@@ -58,7 +95,7 @@ test('a new event: default times and reminders, duration kept, five reminders at
   await dialog.locator('input[name="title"]').fill('项目周会');
   await screenshot(page, 'editor-wide-light');
   expect(await seriousFindings(page)).toEqual([]);
-  await dialog.getByRole('button', { name: '保存' }).click();
+  await dialog.getByRole('button', { name: '保存', exact: true }).click();
   await dialog.waitFor({ state: 'detached', timeout: 5000 }).catch(async (error: unknown) => {
     await screenshot(page, 'editor-save-failed');
     throw new Error(`${String(error)} ${await dialog.locator('[role=alert], [role=status]').allTextContents()} ${errors}`);
@@ -77,4 +114,193 @@ test('a new event: default times and reminders, duration kept, five reminders at
   await page.getByRole('button', { name: '编辑' }).waitFor();
   expect(errors).toEqual([]);
   await context.close();
+});
+
+test('lists: 100 rows at a time, the query resets the limit, folded and unordered terms, open tasks, and the trash ignores filters', async () => {
+  const context = await browser.newContext({ viewport: wide, serviceWorkers: 'block' });
+  const page = await context.newPage();
+  const notes = Array.from({ length: 250 }, (_, index) => note(index + 1));
+  notes[0] = note(1, { body: '一杯 cafe noir', tags: ['咖啡'] });
+  notes[1] = note(2, { title: 'CAFÉ 菜单' });
+  const extra = [
+    note(300, { kind: 'task', title: '未完成的待办' }),
+    note(301, { kind: 'task', title: '已完成的待办', status: 'completed' }),
+    note(302, { title: '删除较早', deletedAt: '2026-02-01T00:00:00.000Z', updatedAt: '2026-02-01T00:00:00.000Z' }),
+    note(303, { kind: 'task', status: 'archived', title: '删除较晚', deletedAt: '2026-02-02T00:00:00.000Z', updatedAt: '2026-02-02T00:00:00.000Z' }),
+  ];
+  await seed(page, server.url, [...notes, ...extra]);
+  await page.goto(`${server.url}/#/notes`);
+  await reachShell(page);
+  const rows = page.locator('.record-list .record-row');
+  await page.getByTestId('record-count').waitFor();
+  await expect(page.getByTestId('record-count').textContent()).resolves.toBe('250 条记录');
+  await expect(rows.count()).resolves.toBe(100);
+  const more = page.locator('.load-more');
+  await expect(more.textContent()).resolves.toBe('还有 150 项');
+  await more.click();
+  await more.click();
+  await expect(rows.count()).resolves.toBe(250);
+  await expect(more.count()).resolves.toBe(0);
+  await screenshot(page, 'notes-wide-light');
+  expect(await seriousFindings(page)).toEqual([]);
+
+  await page.evaluate(() => (window.location.hash = '#/tasks'));
+  await page.waitForFunction(() => document.querySelector('main h1')?.textContent === '待办');
+  await expect(page.locator('.record-list .record-title').allTextContents()).resolves.toEqual(['未完成的待办']);
+
+  await page.evaluate(() => (window.location.hash = '#/search'));
+  const search = page.locator('#record-search');
+  await search.waitFor();
+  await expect(page.getByTestId('record-count').textContent()).resolves.toBe('找到 252 条记录');
+  await more.click();
+  await expect(rows.count()).resolves.toBe(200);
+  await search.fill('笔记');
+  await expect(rows.count()).resolves.toBe(100);
+  await search.fill('café');
+  await expect(page.locator('.record-list .record-title').allTextContents()).resolves.toEqual(['CAFÉ 菜单', '笔记 1']);
+  await search.fill('noir 一杯');
+  await expect(page.locator('.record-list .record-title').allTextContents()).resolves.toEqual(['笔记 1']);
+  await search.press('Escape');
+  await expect(search.inputValue()).resolves.toBe('');
+  await page.getByLabel('标签').selectOption('咖啡');
+  await page.getByLabel('类型').selectOption('task');
+  await expect(rows.count()).resolves.toBe(0);
+  await screenshot(page, 'search-empty-wide-light');
+  expect(await seriousFindings(page)).toEqual([]);
+
+  await page.evaluate(() => (window.location.hash = '#/trash'));
+  await page.waitForFunction(() => document.querySelector('main h1')?.textContent === '回收站');
+  await expect(page.locator('.record-list .record-title').allTextContents()).resolves.toEqual(['删除较晚', '删除较早']);
+  await context.close();
+});
+
+test('quick capture fills the date and time of a clear sentence and flags an unclear time', async () => {
+  const { page, context, errors } = await openShell(browser, `${server.url}/#/search`);
+  await newEvent(page);
+  const dialog = editor(page);
+  await dialog.getByText('一句话 / 粘贴邮件').click();
+  const source = dialog.getByLabel('输入原文');
+  await source.fill('明天下午三点一刻开会');
+  await dialog.getByRole('button', { name: '提取候选' }).click();
+  // The quarter hour is not read as 15:01: the time is withheld with a reason to check.
+  await expect(dialog.locator('.capture-issues li').count()).resolves.toBeGreaterThan(0);
+  await expect(dialog.getByTestId('capture-when').textContent()).resolves.toBe('无确定日期：将作为无日期笔记，之后可在编辑器补充。');
+  await expect(dialog.getByRole('button', { name: '确认并填入编辑器' }).isDisabled()).resolves.toBe(true);
+  await expect(dialog.getByRole('button', { name: '保存', exact: true }).isDisabled()).resolves.toBe(true);
+
+  await source.fill('明天下午3点开会');
+  await dialog.getByRole('button', { name: '提取候选' }).click();
+  const when = (await dialog.getByTestId('capture-when').textContent()) ?? '';
+  expect(when).toMatch(/^\d{4}-\d{2}-\d{2} 15:00$/);
+  await screenshot(page, 'capture-wide-light');
+  expect(await seriousFindings(page)).toEqual([]);
+  await dialog.getByRole('button', { name: '确认并填入编辑器' }).click();
+  const date = when.slice(0, 10);
+  await expect(dialog.locator('input[name="title"]').inputValue()).resolves.toBe('开会');
+  await expect(dialog.locator('input[name="start"]').inputValue()).resolves.toBe(`${date}T15:00`);
+  await expect(dialog.locator('input[name="end"]').inputValue()).resolves.toBe(`${date}T16:00`);
+  await expect(dialog.getByRole('button', { name: '保存', exact: true }).isDisabled()).resolves.toBe(false);
+  expect(errors).toEqual([]);
+  await context.close();
+});
+
+test('a reload in the middle of an edit offers the draft on the shelf, and resuming it keeps the text', async () => {
+  const { page, context } = await openShell(browser, `${server.url}/#/notes`);
+  await page.locator('.sidebar-create').click();
+  const dialog = editor(page);
+  await dialog.locator('input[name="title"]').fill('写了一半的备忘');
+  await dialog.locator('.draft-status[data-status="saved"]').waitFor();
+  page.on('dialog', (prompt) => void prompt.accept());
+  await page.reload();
+  await reachShell(page);
+  const shelf = page.locator('.draft-shelf');
+  await shelf.waitFor();
+  await expect(shelf.locator('.draft-title').allTextContents()).resolves.toContain('写了一半的备忘');
+  await shelf.locator('summary').click();
+  await shelf.getByRole('button', { name: '继续编辑' }).first().click();
+  await expect(editor(page).locator('input[name="title"]').inputValue()).resolves.toBe('写了一半的备忘');
+  await context.close();
+});
+
+test('another page changes the record: saving shows the newer-record banner, and the copy is saved beside it', async () => {
+  const first = await openShell(browser, `${server.url}/#/search`);
+  await newEvent(first.page);
+  await editor(first.page).locator('input[name="title"]').fill('共同编辑');
+  await editor(first.page).getByRole('button', { name: '保存', exact: true }).click();
+  await editor(first.page).waitFor({ state: 'detached' });
+  await first.page.locator('#record-search').fill('共同编辑');
+  await first.page.locator('.record-open').first().click();
+  await first.page.getByRole('button', { name: '编辑', exact: true }).click();
+  await editor(first.page).locator('input[name="title"]').fill('共同编辑 A');
+
+  const second = await first.context.newPage();
+  await second.goto(`${server.url}/#/search`);
+  await reachShell(second);
+  await second.locator('#record-search').fill('共同编辑');
+  await second.locator('.record-open').first().click();
+  await second.getByRole('button', { name: '编辑', exact: true }).click();
+  await editor(second).locator('input[name="title"]').fill('共同编辑 B');
+  await editor(second).getByRole('button', { name: '保存', exact: true }).click();
+  await editor(second).waitFor({ state: 'detached' });
+
+  const dialog = editor(first.page);
+  await dialog.getByRole('button', { name: '保存', exact: true }).click();
+  await expect(dialog.getByRole('alert').first().textContent()).resolves.toContain('这条记录已在其他地方修改。');
+  await dialog.getByRole('button', { name: '另存为新记录' }).first().click();
+  await dialog.waitFor({ state: 'detached' });
+  await first.page.locator('#record-search').fill('共同编辑');
+  await expect(first.page.locator('.record-title').allTextContents()).resolves.toEqual(expect.arrayContaining(['共同编辑 A', '共同编辑 B']));
+  await first.context.close();
+});
+
+test('detail: archiving then unarchiving a completed task leaves it active', async () => {
+  const context = await browser.newContext({ viewport: wide, serviceWorkers: 'block' });
+  const page = await context.newPage();
+  const task = note(400, { kind: 'task', status: 'completed', title: '交报告', tags: ['工作'], body: '第一行\n第二行', links: ['https://example.com/report'] });
+  await seed(page, server.url, [task]);
+  await page.goto(`${server.url}/#/search`);
+  await reachShell(page);
+  await page.locator('#record-search').fill('交报告');
+  await page.locator('.record-open').first().click();
+  const detail = page.getByRole('dialog', { name: '待办' });
+  await detail.getByRole('button', { name: '归档' }).click();
+  await detail.waitFor({ state: 'detached' });
+  await page.getByLabel('状态').selectOption('archived');
+  await page.locator('.record-open').first().click();
+  await detail.getByRole('button', { name: '取消归档' }).click();
+  await detail.waitFor({ state: 'detached' });
+  await page.evaluate(() => (window.location.hash = '#/tasks'));
+  await page.waitForFunction(() => document.querySelector('main h1')?.textContent === '待办');
+  await page.getByLabel('状态').selectOption('active');
+  await page.locator('.record-title', { hasText: '交报告' }).waitFor();
+  await context.close();
+});
+
+test('screenshots and accessibility checks of the list, detail and editor: wide and narrow, light and dark', { timeout: 240_000 }, async () => {
+  const task = note(400, { kind: 'task', title: '交报告', tags: ['工作'], body: '第一行\n第二行', links: ['https://example.com/report'] });
+  for (const scheme of ['light', 'dark'] as const) {
+    for (const [size, viewport] of [['wide', wide], ['narrow', narrow]] as const) {
+      const shellContext = await browser.newContext({ viewport, colorScheme: scheme, serviceWorkers: 'block' });
+      const shellPage = await shellContext.newPage();
+      await seed(shellPage, server.url, [task]);
+      await shellPage.goto(`${server.url}/#/search`);
+      await reachShell(shellPage);
+      const shell = { page: shellPage, context: shellContext };
+      await shell.page.locator('#record-search').fill('交报告');
+      await shell.page.locator('.record-open').first().click();
+      await shell.page.getByRole('dialog', { name: '待办' }).waitFor();
+      await screenshot(shell.page, `detail-${size}-${scheme}`);
+      expect(await seriousFindings(shell.page), `detail ${size} ${scheme}`).toEqual([]);
+      await shell.page.keyboard.press('Escape');
+      await shell.page.getByRole('dialog', { name: '待办' }).waitFor({ state: 'detached' });
+      await screenshot(shell.page, `search-${size}-${scheme}`);
+      expect(await seriousFindings(shell.page), `search ${size} ${scheme}`).toEqual([]);
+      await shell.page.evaluate(() => (window.location.hash = '#/tasks'));
+      await shell.page.locator('.mobile-create, .sidebar-create').filter({ visible: true }).first().click();
+      await editor(shell.page).waitFor();
+      await screenshot(shell.page, `editor-${size}-${scheme}`);
+      expect(await seriousFindings(shell.page), `editor ${size} ${scheme}`).toEqual([]);
+      await shell.context.close();
+    }
+  }
 });

@@ -1,5 +1,6 @@
 // One record shown read-only with its actions: edit (after the scope for a series), archive,
 // move to the trash, and restore from the trash.
+import '../screens.css';
 import { useState } from 'react';
 import { Archive, ArchiveRestore, Link as LinkIcon, Pencil, Trash2 } from 'lucide-react';
 import { errorMessage, formatDateTime, scheduleLabel, translate } from '../../../messages';

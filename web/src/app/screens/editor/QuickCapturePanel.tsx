@@ -127,7 +127,7 @@ export function QuickCapturePanel({ timeZone, onApply, onPending }: QuickCapture
                   </li>
                 ))}
               </ul>
-              <label className="check-row">
+              <label className="check-line">
                 <input type="checkbox" checked={acknowledged} onChange={(event) => setAcknowledged(event.target.checked)} />
                 {translate('capture.acknowledge')}
               </label>

@@ -1,4 +1,5 @@
 // The record editor: one form for events, notes, tasks and milestones, autosaved as a draft.
+import '../screens.css';
 import { useEffect, useId, useRef, useState, type ReactNode } from 'react';
 import { ChevronDown, Cloud, Lock, Save } from 'lucide-react';
 import { translate } from '../../../messages';
@@ -114,7 +115,7 @@ export function RecordEditor({ request, controller }: { request: EditorRequest; 
           )}
           <div className="segmented type-picker" role="group" aria-label={translate('record.kind')}>
             {recordKinds.map((kind: RecordKind) => (
-              <button key={kind} type="button" aria-pressed={draft.kind === kind} onClick={() => editor.changeKind(kind)}>
+              <button key={kind} type="button" className={draft.kind === kind ? 'active' : ''} aria-pressed={draft.kind === kind} onClick={() => editor.changeKind(kind)}>
                 {translate(`record.${kind}`)}
               </button>
             ))}
@@ -218,18 +219,18 @@ export function RecordEditor({ request, controller }: { request: EditorRequest; 
           </details>
           {draft.kind !== 'note' && draft.mode !== 'none' && (
             <div className="google-options">
-              <label className="check-row">
+              <label className="check-line">
                 <input type="checkbox" name="google" checked={draft.google} onChange={(event) => update('google', event.target.checked)} />
                 <Cloud aria-hidden="true" size={16} /> {translate('editor.googleIntent')}
               </label>
               <p className="muted">{translate('editor.googleHint')}</p>
               {draft.google && (
                 <div className="privacy-options">
-                  <label className="check-row">
+                  <label className="check-line">
                     <input type="checkbox" checked={draft.includeBody} onChange={(event) => update('includeBody', event.target.checked)} />
                     {translate('editor.includeBody')}
                   </label>
-                  <label className="check-row">
+                  <label className="check-line">
                     <input type="checkbox" checked={draft.includeLocation} onChange={(event) => update('includeLocation', event.target.checked)} />
                     {translate('editor.includeLocation')}
                   </label>

@@ -1,5 +1,6 @@
 // The notes, tasks, search and trash routes: the workspace's records filtered, newest first,
 // 100 at a time.
+import '../screens.css';
 import { useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { CircleCheck, FunnelX, NotebookPen, Search, SearchX, Trash2, X } from 'lucide-react';
 import { translate } from '../../../messages';
