@@ -12,7 +12,7 @@ import { useListFilters } from '../../continuity/continuityHooks';
 import type { KindChoice, ListMode, StatusChoice } from '../../continuity/listFilters';
 import { EmptyState } from '../../frame/EmptyState';
 import { filtersSet, LIST_PAGE_SIZE, listSearchQuery, searchIdle, tagChoices } from './listQuery';
-import { RecordRow } from './RecordRow';
+import { RecordRow } from '../days/RecordRow';
 
 const hints: Readonly<{ [K in ListMode]: string }> = {
   search: 'searchPage.hint',
@@ -138,11 +138,11 @@ export function RecordListPage({ mode, controller }: { mode: ListMode; controlle
         </div>
       )}
       {matches.length > 0 && (
-        <ul className="record-list">
+        <div className="record-list">
           {matches.slice(0, limit).map((record) => (
-            <RecordRow key={record.id} record={record} prefs={state.prefs} app={app} />
+            <RecordRow key={record.id} record={record} />
           ))}
-        </ul>
+        </div>
       )}
       {matches.length === 0 && empty}
       {matches.length > limit && (
