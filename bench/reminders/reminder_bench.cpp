@@ -11,11 +11,11 @@
 
 #include <sqlite3.h>
 
+#include "reminder_content/toast_content.h"
 #include "windows_api/file_notifications.h"
 #include "windows_api/toast_notifier.h"
 #include "windows_reminders/journal_database.h"
 #include "windows_reminders/reconcile_engine.h"
-#include "windows_reminders/toast_content.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "commands/open_external.h"
 
 #include "commands/platform_commands.h"
-#include "platform_contract/field_rules.h"
+#include "platform_fields/field_rules.h"
 #include "url/url.h"
 
 namespace tessavorin::commands {

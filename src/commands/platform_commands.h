@@ -6,7 +6,7 @@
 
 #include "command_protocol/command_reply.h"
 #include "command_table/native_command.h"
-#include "platform_contract/platform_error.h"
+#include "platform_fields/platform_error.h"
 
 namespace tessavorin::commands {
 

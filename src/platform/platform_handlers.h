@@ -13,7 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform_contract/platform_error.h"
+#include "platform_fields/platform_error.h"
 
 namespace tessavorin::platform {
 

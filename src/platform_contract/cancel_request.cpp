@@ -3,8 +3,8 @@
 #include <string_view>
 #include <unordered_set>
 
-#include "platform_contract/field_rules.h"
 #include "platform_contract/reminder_limits.h"
+#include "platform_fields/field_rules.h"
 
 namespace tessavorin::platform_contract {
 namespace {

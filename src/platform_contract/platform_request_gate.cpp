@@ -5,12 +5,12 @@
 
 #include "canonical/canonical_json.h"
 #include "platform_contract/cancel_request.h"
-#include "platform_contract/read_error.h"
 #include "platform_contract/reminder_plan.h"
 #include "platform_contract/status_request.h"
 #include "platform_contract/version_request.h"
 #include "platform_contract/widget_snapshot.h"
 #include "platform_contract/widget_snapshot_validation.h"
+#include "platform_fields/read_error.h"
 #include "session_rules/session_records.h"
 #include "session_rules/session_validation.h"
 

@@ -14,7 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform_contract/platform_error.h"
+#include "platform_fields/platform_error.h"
 
 namespace tessavorin::platform_contract {
 

@@ -3,9 +3,9 @@
 #include <string_view>
 #include <unordered_set>
 
-#include "platform_contract/field_rules.h"
 #include "platform_contract/reminder_limits.h"
-#include "platform_contract/rfc3339.h"
+#include "platform_fields/field_rules.h"
+#include "platform_fields/rfc3339.h"
 
 namespace tessavorin::platform_contract {
 namespace {

@@ -16,9 +16,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform_contract/platform_error.h"
-#include "platform_contract/record_codec.h"
 #include "platform_contract/reminder_items.h"
+#include "platform_fields/platform_error.h"
+#include "platform_fields/record_codec.h"
 
 namespace tessavorin::platform_contract {
 

@@ -1,6 +1,6 @@
 #include "platform_contract/status_request.h"
 
-#include "platform_contract/field_rules.h"
+#include "platform_fields/field_rules.h"
 
 namespace tessavorin::platform_contract {
 namespace {

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <utility>
 
-#include "platform_contract/field_rules.h"
-#include "platform_contract/rfc3339.h"
+#include "platform_fields/field_rules.h"
+#include "platform_fields/rfc3339.h"
 
 namespace tessavorin::platform_contract {
 namespace {

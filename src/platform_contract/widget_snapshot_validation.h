@@ -8,8 +8,8 @@
 
 #include <cstddef>
 
-#include "platform_contract/platform_error.h"
 #include "platform_contract/widget_snapshot.h"
+#include "platform_fields/platform_error.h"
 
 namespace tessavorin::platform_contract {
 

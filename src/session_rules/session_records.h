@@ -15,7 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform_contract/record_codec.h"
+#include "platform_fields/record_codec.h"
 
 namespace tessavorin::session_rules {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform_contract/field_rules.h"
-#include "platform_contract/rfc3339.h"
+#include "platform_fields/field_rules.h"
+#include "platform_fields/rfc3339.h"
 #include "session_rules/backend_url.h"
 
 namespace tessavorin::session_rules {

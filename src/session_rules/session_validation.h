@@ -13,7 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform_contract/platform_error.h"
+#include "platform_fields/platform_error.h"
 #include "session_rules/session_records.h"
 
 namespace tessavorin::session_rules {

@@ -6,7 +6,7 @@
 #include "canonical/canonical_json.h"
 #include "canonical/canonical_sha256.h"
 #include "storage/commit_payload.h"
-#include "storage/storage_id.h"
+#include "storage_id/storage_id.h"
 
 namespace tessavorin::storage {
 namespace {
@@ -28,7 +28,7 @@ StorageResult<std::size_t> count_operations(const Batch& batch) {
 }
 
 bool is_account_id_value(const nlohmann::json& value) {
-  return value.is_null() || (value.is_string() && is_storage_id(value.get_ref<const std::string&>()));
+  return value.is_null() || (value.is_string() && storage_id::is_storage_id(value.get_ref<const std::string&>()));
 }
 
 bool is_cursor_value(const nlohmann::json& value) {
@@ -42,19 +42,19 @@ StorageResult<std::size_t> validate_collection_delta(const std::vector<Row>& row
   std::unordered_set<std::string_view> seen;
   std::string scratch;
   for (const Row& row : rows) {
-    if (!is_storage_id(row.id) || !seen.insert(row.id).second) return invalid();
+    if (!storage_id::is_storage_id(row.id) || !seen.insert(row.id).second) return invalid();
     scratch.clear();
     if (!canonical::write_canonical_json(row.value, 0, kMaxRowValueBytes, scratch)) return invalid();
   }
   for (const std::string& id : removed_ids) {
-    if (!is_storage_id(id) || !seen.insert(id).second) return invalid();
+    if (!storage_id::is_storage_id(id) || !seen.insert(id).second) return invalid();
   }
   return rows.size() + removed_ids.size();
 }
 
 StorageResult<std::string> validate_commit_request(const CommitRequest& request) {
   if (request.schema_version != 1) return fail(StorageError::schema_unsupported());
-  if (!is_storage_id(request.workspace_id) || !is_storage_id(request.commit_id)) return invalid();
+  if (!storage_id::is_storage_id(request.workspace_id) || !storage_id::is_storage_id(request.commit_id)) return invalid();
   if (request.expected_generation >= kExpectedGenerationBound) return invalid();
   const auto operations = count_operations(request.batch);
   if (!operations || *operations > kMaxCommitOperations) return invalid();

@@ -1,8 +1,8 @@
 #include "storage/workspace_load.h"
 
 #include "json/parse.h"
-#include "storage/storage_id.h"
 #include "storage/stored_columns.h"
+#include "storage_id/storage_id.h"
 
 namespace tessavorin::storage {
 namespace {
@@ -15,7 +15,7 @@ constexpr std::string_view kSelectGeneration = "SELECT generation FROM workspace
 
 StorageResult<void> check_request(const LoadRequest& request) {
   if (request.schema_version != 1) return fail(StorageError::schema_unsupported());
-  if (!is_storage_id(request.workspace_id)) return fail(StorageError::invalid_input());
+  if (!storage_id::is_storage_id(request.workspace_id)) return fail(StorageError::invalid_input());
   return {};
 }
 

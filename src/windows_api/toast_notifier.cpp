@@ -4,8 +4,8 @@
 #include <optional>
 #include <utility>
 
+#include "reminder_content/reminder_hash.h"
 #include "windows_api/date_time.h"
-#include "windows_reminders/reminder_hash.h"
 
 namespace tessavorin::windows_api {
 namespace {

@@ -15,8 +15,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform_contract/platform_error.h"
 #include "platform_contract/reminder_items.h"
+#include "platform_fields/platform_error.h"
 #include "windows_api/notification_platform.h"
 
 namespace tessavorin::windows_api {

@@ -1,9 +1,9 @@
 #include "windows_api/toast_schedule.h"
 
-#include "platform_contract/rfc3339.h"
+#include "platform_fields/rfc3339.h"
+#include "reminder_content/reminder_hash.h"
+#include "reminder_content/toast_content.h"
 #include "windows_api/date_time.h"
-#include "windows_reminders/reminder_hash.h"
-#include "windows_reminders/toast_content.h"
 
 namespace tessavorin::windows_api {
 namespace {

@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform_contract/platform_error.h"
+#include "platform_fields/platform_error.h"
 #include "windows_api/identity_platform.h"
 #include "windows_api/toast_notifier.h"
 

@@ -4,9 +4,9 @@
 #include <charconv>
 
 #include "platform_contract/reminder_limits.h"
+#include "reminder_content/reminder_hash.h"
+#include "reminder_content/reminder_url.h"
 #include "windows_reminders/journal_database.h"
-#include "windows_reminders/reminder_hash.h"
-#include "windows_reminders/reminder_url.h"
 
 namespace tessavorin::windows_product {
 namespace {

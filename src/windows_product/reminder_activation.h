@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform_contract/platform_error.h"
+#include "platform_fields/platform_error.h"
 #include "windows_product/reminder_state.h"
 
 namespace tessavorin::windows_product {

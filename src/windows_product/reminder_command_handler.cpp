@@ -1,8 +1,8 @@
 #include "windows_product/reminder_command_handler.h"
 
 #include "json/read.h"
-#include "platform_contract/record_codec.h"
 #include "platform_contract/reminder_items.h"
+#include "platform_fields/record_codec.h"
 #include "windows_api/toast_notifier.h"
 #include "windows_reminders/journal_database.h"
 #include "windows_reminders/reconcile_engine.h"

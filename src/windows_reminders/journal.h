@@ -23,9 +23,9 @@
 #include <type_traits>
 #include <vector>
 
-#include "platform_contract/platform_error.h"
-#include "platform_contract/record_codec.h"
 #include "platform_contract/reminder_items.h"
+#include "platform_fields/platform_error.h"
+#include "platform_fields/record_codec.h"
 
 namespace tessavorin::windows_reminders {
 

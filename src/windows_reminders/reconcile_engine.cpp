@@ -4,10 +4,10 @@
 #include <unordered_set>
 
 #include "platform_contract/reminder_limits.h"
-#include "platform_contract/rfc3339.h"
+#include "platform_fields/rfc3339.h"
+#include "reminder_content/reminder_hash.h"
 #include "windows_api/toast_schedule.h"
 #include "windows_reminders/journal_database.h"
-#include "windows_reminders/reminder_hash.h"
 
 namespace tessavorin::windows_reminders {
 namespace {

@@ -4,10 +4,10 @@
 
 #include <sqlite3.h>
 
+#include "reminder_content/reminder_hash.h"
 #include "storage_test_support.h"
 #include "windows_api/memory_notifications.h"
 #include "windows_api/toast_schedule.h"
-#include "windows_reminders/reminder_hash.h"
 
 namespace tessavorin::windows_api {
 namespace {

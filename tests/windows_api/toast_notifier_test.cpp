@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "reminder_content/reminder_hash.h"
 #include "windows_api/date_time.h"
 #include "windows_api/memory_notifications.h"
-#include "windows_reminders/reminder_hash.h"
 
 namespace tessavorin::platform_contract {
 void PrintTo(const PlatformError& error, std::ostream* out) { *out << platform_error_to_json(error).dump(); }

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "reminder_content/reminder_hash.h"
+#include "reminder_content/toast_content.h"
 #include "windows_api/memory_notifications.h"
-#include "windows_reminders/reminder_hash.h"
-#include "windows_reminders/toast_content.h"
 
 namespace tessavorin::windows_api {
 namespace {

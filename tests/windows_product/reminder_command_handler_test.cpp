@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "reminder_content/reminder_hash.h"
 #include "storage_test_support.h"
 #include "windows_api/memory_notifications.h"
 #include "windows_reminders/journal_database.h"
-#include "windows_reminders/reminder_hash.h"
 
 namespace tessavorin::platform_contract {
 void PrintTo(const PlatformError& error, std::ostream* out) { *out << platform_error_to_json(error).dump(); }

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "windows_reminders/reminder_hash.h"
-#include "windows_reminders/toast_content.h"
+#include "reminder_content/reminder_hash.h"
+#include "reminder_content/toast_content.h"
 
 namespace tessavorin::windows_product {
 namespace {

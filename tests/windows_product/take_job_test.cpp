@@ -2,10 +2,10 @@
 
 #include <sqlite3.h>
 
+#include "reminder_content/reminder_hash.h"
 #include "storage_test_support.h"
 #include "windows_product/reminder_activation.h"
 #include "windows_reminders/journal_database.h"
-#include "windows_reminders/reminder_hash.h"
 
 namespace tessavorin::windows_product {
 namespace {

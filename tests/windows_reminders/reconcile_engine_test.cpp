@@ -5,11 +5,11 @@
 #include <ctime>
 #include <limits>
 
+#include "reminder_content/reminder_hash.h"
 #include "reminders_test_support.h"
 #include "storage_test_support.h"
 #include "windows_api/memory_notifications.h"
 #include "windows_reminders/journal_database.h"
-#include "windows_reminders/reminder_hash.h"
 
 namespace tessavorin::windows_reminders {
 namespace {

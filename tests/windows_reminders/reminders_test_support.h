@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform_contract/platform_error.h"
+#include "platform_fields/platform_error.h"
 #include "windows_reminders/journal.h"
 
 namespace tessavorin::platform_contract {

@@ -1,4 +1,4 @@
-#include "windows_reminders/toast_content.h"
+#include "reminder_content/toast_content.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 #include <expat.h>
 
-#include "windows_reminders/reminder_hash.h"
+#include "reminder_content/reminder_hash.h"
 
 namespace tessavorin::windows_reminders {
 namespace {

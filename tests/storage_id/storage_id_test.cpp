@@ -1,10 +1,10 @@
-#include "storage/storage_id.h"
+#include "storage_id/storage_id.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace tessavorin::storage {
+namespace tessavorin::storage_id {
 namespace {
 
 TEST(IsStorageId, OneTo160BytesOfTheAllowedCharacters) {
@@ -23,4 +23,4 @@ TEST(IsStorageId, OneTo160BytesOfTheAllowedCharacters) {
 }
 
 }  // namespace
-}  // namespace tessavorin::storage
+}  // namespace tessavorin::storage_id

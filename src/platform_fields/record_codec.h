@@ -39,7 +39,7 @@
 
 #include "base/expected.h"
 #include "json/read.h"
-#include "platform_contract/read_error.h"
+#include "platform_fields/read_error.h"
 
 namespace tessavorin::platform_contract {
 

@@ -1,4 +1,4 @@
-#include "windows_reminders/reminder_url.h"
+#include "reminder_content/reminder_url.h"
 
 namespace tessavorin::windows_reminders {
 

@@ -1,10 +1,10 @@
-#include "platform_contract/rfc3339.h"
+#include "platform_fields/rfc3339.h"
 
 #include <algorithm>
 #include <cstddef>
 
-#include "platform_contract/calendar_date.h"
-#include "platform_contract/field_rules.h"
+#include "platform_fields/calendar_date.h"
+#include "platform_fields/field_rules.h"
 
 namespace tessavorin::platform_contract {
 namespace {

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "platform_contract/platform_error.h"
+#include "platform_fields/platform_error.h"
 
 namespace tessavorin::platform_contract {
 

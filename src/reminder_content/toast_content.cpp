@@ -1,8 +1,8 @@
-#include "windows_reminders/toast_content.h"
+#include "reminder_content/toast_content.h"
 
 #include "json/utf8.h"
-#include "windows_reminders/reminder_hash.h"
-#include "windows_reminders/reminder_url.h"
+#include "reminder_content/reminder_hash.h"
+#include "reminder_content/reminder_url.h"
 
 namespace tessavorin::windows_reminders {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform_contract/field_rules.h"
+#include "platform_fields/field_rules.h"
 
 #include <string>
 

@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform_contract/calendar_date.h"
-#include "platform_contract/platform_error.h"
+#include "platform_fields/calendar_date.h"
+#include "platform_fields/platform_error.h"
 
 namespace tessavorin::platform_contract {
 

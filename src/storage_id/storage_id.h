@@ -6,10 +6,10 @@
 #include <cstddef>
 #include <string_view>
 
-namespace tessavorin::storage {
+namespace tessavorin::storage_id {
 
 inline constexpr std::size_t kMaxStorageIdBytes = 160;
 
 bool is_storage_id(std::string_view text);
 
-}  // namespace tessavorin::storage
+}  // namespace tessavorin::storage_id

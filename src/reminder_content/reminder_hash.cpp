@@ -1,4 +1,4 @@
-#include "windows_reminders/reminder_hash.h"
+#include "reminder_content/reminder_hash.h"
 
 #include "canonical/canonical_sha256.h"
 

@@ -1,9 +1,9 @@
-#include "platform_contract/field_rules.h"
+#include "platform_fields/field_rules.h"
 
 #include <algorithm>
 #include <cassert>
 
-#include "storage/storage_id.h"
+#include "storage_id/storage_id.h"
 
 namespace tessavorin::platform_contract {
 namespace {
@@ -18,7 +18,7 @@ bool is_continuation_byte(char byte) { return (static_cast<unsigned char>(byte) 
 
 }  // namespace
 
-PlatformResult<void> check_platform_id(std::string_view text) { return require(storage::is_storage_id(text)); }
+PlatformResult<void> check_platform_id(std::string_view text) { return require(storage_id::is_storage_id(text)); }
 
 bool is_uuid_text(std::string_view text) {
   if (text.size() != 36) return false;

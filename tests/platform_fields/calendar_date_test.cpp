@@ -1,4 +1,4 @@
-#include "platform_contract/calendar_date.h"
+#include "platform_fields/calendar_date.h"
 
 #include <gtest/gtest.h>
 

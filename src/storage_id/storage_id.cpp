@@ -1,8 +1,8 @@
-#include "storage/storage_id.h"
+#include "storage_id/storage_id.h"
 
 #include <algorithm>
 
-namespace tessavorin::storage {
+namespace tessavorin::storage_id {
 namespace {
 
 bool is_storage_id_byte(char byte) {
@@ -16,4 +16,4 @@ bool is_storage_id(std::string_view text) {
   return !text.empty() && text.size() <= kMaxStorageIdBytes && std::all_of(text.begin(), text.end(), is_storage_id_byte);
 }
 
-}  // namespace tessavorin::storage
+}  // namespace tessavorin::storage_id

@@ -1,4 +1,4 @@
-#include "platform_contract/rfc3339.h"
+#include "platform_fields/rfc3339.h"
 
 #include <gtest/gtest.h>
 
