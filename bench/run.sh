@@ -15,6 +15,7 @@ targets=("$@")
 if [[ ! -f "$build_dir/CMakeCache.txt" ]]; then
   cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Release >/dev/null
 fi
+cmake -S . -B "$build_dir" -DTESSAVORIN_BENCHMARKS=ON >/dev/null
 cmake --build "$build_dir" --target "${targets[@]}" -j"$(nproc)" >/dev/null
 
 results=$(mktemp -d)
