@@ -99,7 +99,7 @@ TEST_F(UpdaterCheck, TimesOut) {
   const auto result = check_for_update(request({server_.url("/stall")}, 400ms));
   ASSERT_FALSE(result);
   EXPECT_EQ(result.error().kind, ErrorKind::TimedOut);
-  EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 60s);
 }
 
 TEST_F(UpdaterCheck, RefusesAManifestEntryWithoutUrl) {

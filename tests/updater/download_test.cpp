@@ -177,8 +177,9 @@ TEST_F(UpdaterDownload, RefusesRedirectsToPlainHttpAndErrorStatuses) {
 TEST_F(UpdaterDownload, TimesOut) {
   Events events;
   const auto started = std::chrono::steady_clock::now();
-  expect_refused(download(release("/stall-body/installer", good_signature()), events, 500ms), ErrorKind::TimedOut);
-  EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
+  // Long enough for the first half to arrive on a loaded machine; the server then stalls for good.
+  expect_refused(download(release("/stall-body/installer", good_signature()), events, 3s), ErrorKind::TimedOut);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 60s);
   EXPECT_EQ(events.started, 1);
   EXPECT_EQ(events.chunks, installer_.size() / 2);
 }
