@@ -17,4 +17,8 @@ char32_t decode_utf8(std::string_view text, std::size_t at, std::size_t length);
 // True when the whole text is well-formed UTF-8.
 bool is_utf8(std::string_view text);
 
+// The UTF-16 length of the text: two units for a four-byte sequence, one for any other
+// sequence and for each byte that starts no well-formed sequence.
+std::size_t utf16_units(std::string_view text);
+
 }  // namespace tessavorin::json

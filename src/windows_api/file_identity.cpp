@@ -30,16 +30,6 @@ std::string lower(std::string_view text) {
   return out;
 }
 
-std::size_t utf16_units(std::string_view text) {
-  std::size_t units = 0;
-  for (std::size_t at = 0; at < text.size();) {
-    const std::size_t length = json::utf8_sequence_length(text, at);
-    units += length == 4 ? 2 : 1;
-    at += length == 0 ? 1 : length;
-  }
-  return units;
-}
-
 // The whole file, none when it does not exist; a failure for anything else unreadable.
 ApiResult<std::optional<std::string>> read_small_file(const std::filesystem::path& path) {
   std::error_code error;
@@ -266,7 +256,7 @@ class FileIdentityPlatform::FileRegistry final : public Registry {
     const auto data = found->find("data");
     if (type == found->end() || *type != "REG_SZ" || data == found->end() || !data->is_string()) return api_failure();
     const auto& text = data->get_ref<const std::string&>();
-    if ((utf16_units(text) + 1) * 2 > kRegistryReadBytes) return api_failure();
+    if ((json::utf16_units(text) + 1) * 2 > kRegistryReadBytes) return api_failure();
     return std::optional<std::string>(text);
   }
 

@@ -13,16 +13,6 @@ using windows_api::PathKind;
 
 base::Unexpected<PlatformError> operation_failed() { return fail(PlatformError::platform_operation_failed()); }
 
-std::size_t utf16_units(std::string_view text) {
-  std::size_t units = 0;
-  for (std::size_t at = 0; at < text.size();) {
-    const std::size_t length = json::utf8_sequence_length(text, at);
-    units += length == 4 ? 2 : 1;
-    at += length == 0 ? 1 : length;
-  }
-  return units;
-}
-
 PlatformResult<std::string> executable_path(windows_api::IdentityPlatform& identity) {
   auto path = identity.executable_path();
   if (!path || path->empty() || !json::is_utf8(*path)) return operation_failed();
@@ -102,7 +92,7 @@ PlatformResult<void> register_notification_identity(windows_api::IdentityPlatfor
   // A quote cannot be quoted in the open command, a line break not held by the link, and a
   // longer path gives an open command that could be neither verified nor removed.
   if (executable->find_first_of("\"\n\r") != std::string::npos ||
-      utf16_units(*executable) > kMaxExecutablePathUtf16Units) {
+      json::utf16_units(*executable) > kMaxExecutablePathUtf16Units) {
     return operation_failed();
   }
   const auto path = identity.links().shortcut_path();

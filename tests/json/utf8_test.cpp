@@ -38,5 +38,12 @@ TEST(DecodeUtf8, GivesTheCodePoint) {
   EXPECT_EQ(decode_utf8(text, 6, utf8_sequence_length(text, 6)), U'\U0001F600');
 }
 
+TEST(Utf16Units, CountsSurrogatePairsAndStrayBytes) {
+  EXPECT_EQ(utf16_units(""), 0U);
+  EXPECT_EQ(utf16_units("a\xC3\xA9\xE4\xB8\xAD"), 3U);
+  EXPECT_EQ(utf16_units("\xF0\x9F\x98\x80"), 2U);
+  EXPECT_EQ(utf16_units("a\xFF\xC3"), 3U);
+}
+
 }  // namespace
 }  // namespace tessavorin::json
