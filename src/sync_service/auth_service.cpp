@@ -48,22 +48,6 @@ bool is_token_text(std::string_view token) {
   });
 }
 
-// UUID text of either case, lower-cased; nullopt when the text is not one.
-std::optional<std::string> uuid_text(std::string_view text) {
-  if (text.size() != 36) return std::nullopt;
-  std::string lower(text);
-  for (std::size_t i = 0; i < lower.size(); ++i) {
-    char& c = lower[i];
-    if (i == 8 || i == 13 || i == 18 || i == 23) {
-      if (c != '-') return std::nullopt;
-      continue;
-    }
-    if (c >= 'A' && c <= 'F') c = static_cast<char>(c - 'A' + 'a');
-    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return std::nullopt;
-  }
-  return lower;
-}
-
 bool is_six_digits(std::string_view code) {
   return code.size() == 6 && std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; });
 }

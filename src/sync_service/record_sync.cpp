@@ -113,20 +113,12 @@ ApiResult<Mutation> read_mutation(const nlohmann::json& value) {
 }  // namespace
 
 std::optional<std::string> page_uuid(std::string_view text) {
-  if (text.size() != 36) return std::nullopt;
-  std::string lower(text);
-  for (std::size_t i = 0; i < lower.size(); ++i) {
-    char& c = lower[i];
-    if (i == 8 || i == 13 || i == 18 || i == 23) {
-      if (c != '-') return std::nullopt;
-      continue;
-    }
-    if (c >= 'A' && c <= 'F') c = static_cast<char>(c - 'A' + 'a');
-    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return std::nullopt;
-  }
+  auto uuid = uuid_text(text);
+  if (!uuid) return std::nullopt;
+  const std::string& lower = *uuid;
   if (lower[14] < '1' || lower[14] > '8') return std::nullopt;
   if (lower[19] != '8' && lower[19] != '9' && lower[19] != 'a' && lower[19] != 'b') return std::nullopt;
-  return lower;
+  return uuid;
 }
 
 std::optional<std::int64_t> read_cursor(std::string_view text) {

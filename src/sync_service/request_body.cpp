@@ -55,4 +55,19 @@ ApiResult<void> check_new_password(std::string_view password, const char* field)
   return {};
 }
 
+std::optional<std::string> uuid_text(std::string_view text) {
+  if (text.size() != 36) return std::nullopt;
+  std::string lower(text);
+  for (std::size_t i = 0; i < lower.size(); ++i) {
+    char& c = lower[i];
+    if (i == 8 || i == 13 || i == 18 || i == 23) {
+      if (c != '-') return std::nullopt;
+      continue;
+    }
+    if (c >= 'A' && c <= 'F') c = static_cast<char>(c - 'A' + 'a');
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return std::nullopt;
+  }
+  return lower;
+}
+
 }  // namespace tessavorin::sync_service

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,5 +31,7 @@ ApiResult<std::string> normalized_email(std::string_view text, const char* field
 ApiResult<void> check_new_password(std::string_view password, const char* field);
 // UTF-16 length of well-formed UTF-8 text.
 std::size_t utf16_units(std::string_view text);
+// UUID text of either case (8-4-4-4-12 hexadecimal digits), lower-cased; nullopt when the text is not one.
+std::optional<std::string> uuid_text(std::string_view text);
 
 }  // namespace tessavorin::sync_service
