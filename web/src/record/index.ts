@@ -26,6 +26,8 @@ export type {
 
 export { emptyExperience, validateExperience } from './experience';
 export { rebaseOccurrenceKey } from './occurrenceKey';
+export { copyIds } from './copyIds';
+export type { CopyIds } from './copyIds';
 export type * from './experienceTypes';
 
 export { normalizeCalendarDisplay } from './calendarDisplay';

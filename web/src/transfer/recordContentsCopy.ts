@@ -1,6 +1,6 @@
 // Copies of records of any schema under fresh ids, with the links among them kept.
 import { DomainError } from '../errors/domainError';
-import { rebaseOccurrenceKey, validateAnyRecord, validateUuid, type RelatedRecord } from '../record';
+import { copyIds, validateAnyRecord, validateUuid } from '../record';
 import { validateInstant } from '../time';
 import type { BackupRecord } from './jsonBackup';
 
@@ -32,40 +32,17 @@ export function copyRecordContentsV3(
     issued.add(id);
     return id;
   };
-  const recordIds = new Map(originals.map((record) => [record.id, fresh()]));
-  const seriesIds = new Map<string, string>();
-  const attachmentIds = new Map<string, string>();
-  const mapped = (map: Map<string, string>, old: string): string => {
-    let id = map.get(old);
-    if (id === undefined) {
-      id = fresh();
-      map.set(old, id);
-    }
-    return id;
-  };
-  const relink = (link: RelatedRecord): RelatedRecord[] => {
-    const target = recordIds.get(link.recordId);
-    if (target === undefined) return keepUnresolved ? [{ ...link }] : [];
-    return [
-      {
-        ...link,
-        recordId: target,
-        occurrenceKey: link.occurrenceKey === null ? null : rebaseOccurrenceKey(link.occurrenceKey, link.recordId, target),
-        seriesId: link.seriesId === null ? null : mapped(seriesIds, link.seriesId),
-      },
-    ];
-  };
+  const ids = copyIds(
+    originals.map((record) => record.id),
+    fresh,
+    keepUnresolved,
+  );
   return originals.map((record) => {
     const copy = structuredClone(record);
-    copy.id = recordIds.get(record.id) as string;
+    copy.id = ids.recordId(record.id);
     copy.createdAt = copyTime;
     copy.updatedAt = copyTime;
-    if (copy.schemaVersion !== 1) {
-      const experience = copy.experience;
-      experience.seriesId = experience.seriesId === null ? null : mapped(seriesIds, experience.seriesId);
-      experience.related = experience.related.flatMap(relink);
-      experience.attachments = experience.attachments.map((attachment) => ({ ...attachment, id: mapped(attachmentIds, attachment.id) }));
-    }
+    if (copy.schemaVersion !== 1) Object.assign(copy.experience, ids.experienceIds(copy.experience));
     return validateAnyRecord(copy);
   });
 }
