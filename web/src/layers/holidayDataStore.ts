@@ -3,15 +3,15 @@
 // Not for several threads; one object per page.
 import { DomainError } from '../errors/domainError';
 import { exactMembers, packageLimits, type DataPackage, type PackagePhase } from './dataPackage';
-import { fetchBoundedBytes, fetchBoundedText, type FetchFunction } from './fetchBoundedText';
+import type { FetchFunction } from './fetchBoundedText';
 import type { HolidayRegion } from './festivals';
 import type { HolidayEntry, HolidayPackageReader } from './holidayEntry';
 import { HOLIDAY_DATA_INVALID, holidayPackageRules, type HolidayContent, type HolidayManifest } from './holidayPackage';
-import { decodeUtf8Exactly } from './packageBytes';
 import { IndexedDbPackageCache, type PackageCache } from './packageCache';
+import { fetchPackageFile, fetchPackageManifest } from './packageDownload';
 import { assertSuccessor } from './packageSuccession';
 import { SnapshotStore } from './snapshotStore';
-import { assertFileMatches, validateDataPackage } from './validateDataPackage';
+import { validateDataPackage } from './validateDataPackage';
 
 export interface HolidaySnapshot {
   readonly phase: PackagePhase;
@@ -107,15 +107,9 @@ export class HolidayDataStore extends SnapshotStore<HolidaySnapshot> implements 
     try {
       await this.initialize();
       this.publish({ phase: 'checking' });
-      const host = this.options.host;
-      const manifestText = await fetchBoundedText(
-        host + holidayEndpoints.manifest,
-        packageLimits.manifestBytes,
-        this.options.fetch,
-        controller.signal,
-        HOLIDAY_DATA_INVALID,
-      );
-      const manifest = this.rules.validateManifest(JSON.parse(manifestText));
+      const { host, fetch } = this.options;
+      const source = { host, endpoints: holidayEndpoints, fetch, signal: controller.signal, rules: this.rules };
+      const manifest = await fetchPackageManifest(source);
       const active = this.active;
       if (active !== null) {
         assertSuccessor(manifest, active.manifest, HOLIDAY_DATA_INVALID);
@@ -125,16 +119,7 @@ export class HolidayDataStore extends SnapshotStore<HolidaySnapshot> implements 
         }
       }
       this.publish({ phase: 'downloading' });
-      const bytes = await fetchBoundedBytes(
-        host + holidayEndpoints.folder + manifest.file,
-        packageLimits.fileBytes,
-        this.options.fetch,
-        controller.signal,
-        HOLIDAY_DATA_INVALID,
-      );
-      this.publish({ phase: 'validating' });
-      await assertFileMatches(bytes, manifest, HOLIDAY_DATA_INVALID);
-      const valid = await validateDataPackage({ manifest, text: decodeUtf8Exactly(bytes) }, this.rules);
+      const valid = await fetchPackageFile(source, manifest, () => this.publish({ phase: 'validating' }));
       const cache = this.options.cache;
       if (cache === null) throw new DomainError('HOLIDAY_CACHE_WRITE_FAILED');
       await cache.commit(valid.package);

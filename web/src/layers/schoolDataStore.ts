@@ -4,9 +4,9 @@
 import { DomainError } from '../errors/domainError';
 import { validateInstant } from '../time/instant';
 import { isInvalidData, packageLimits, type DataPackage, type PackagePhase } from './dataPackage';
-import { fetchBoundedBytes, fetchBoundedText, type FetchFunction } from './fetchBoundedText';
-import { decodeUtf8Exactly } from './packageBytes';
+import type { FetchFunction } from './fetchBoundedText';
 import { IndexedDbPackageCache, type PackageCache } from './packageCache';
+import { fetchPackageFile, fetchPackageManifest } from './packageDownload';
 import { assertSuccessor } from './packageSuccession';
 import {
   SCHOOL_DATA_INVALID,
@@ -18,7 +18,7 @@ import {
   type SchoolSourceRules,
 } from './schoolPackage';
 import { SnapshotStore } from './snapshotStore';
-import { assertFileMatches, validateDataPackage } from './validateDataPackage';
+import { validateDataPackage } from './validateDataPackage';
 
 export type SchoolError = 'SCHOOL_DATA_INVALID' | 'SCHOOL_UPDATE_FAILED';
 
@@ -180,31 +180,16 @@ export class SchoolDataStore extends SnapshotStore<SchoolSnapshot> {
       const cache = this.options.cache;
       if (cache !== null) await cache.markChecked(checkedAt);
 
-      const host = this.options.host;
-      const manifestText = await fetchBoundedText(
-        host + schoolEndpoints.manifest,
-        packageLimits.manifestBytes,
-        this.options.fetch,
-        controller.signal,
-        SCHOOL_DATA_INVALID,
-      );
-      const manifest = this.rules.validateManifest(JSON.parse(manifestText));
+      const { host, fetch } = this.options;
+      const source = { host, endpoints: schoolEndpoints, fetch, signal: controller.signal, rules: this.rules };
+      const manifest = await fetchPackageManifest(source);
       successorRule(manifest, this.active.manifest);
       if (manifest.version === this.active.manifest.version) {
         this.publish({ phase: 'current', error: null });
         return;
       }
       this.publish({ phase: 'downloading' });
-      const bytes = await fetchBoundedBytes(
-        host + schoolEndpoints.folder + manifest.file,
-        packageLimits.fileBytes,
-        this.options.fetch,
-        controller.signal,
-        SCHOOL_DATA_INVALID,
-      );
-      this.publish({ phase: 'validating' });
-      await assertFileMatches(bytes, manifest, SCHOOL_DATA_INVALID);
-      const valid = await validateDataPackage({ manifest, text: decodeUtf8Exactly(bytes) }, this.rules);
+      const valid = await fetchPackageFile(source, manifest, () => this.publish({ phase: 'validating' }));
       if (cache === null) throw new DomainError('SCHOOL_CACHE_WRITE_FAILED');
       await cache.commit(valid.package);
       this.adopt(valid.package, valid.content);
