@@ -1,6 +1,8 @@
-// The built page in the real window: the application frame renders under the page's
-// Content-Security-Policy, and the web view reports no refused script or style.
+// The built page in the real window over the host's store: the application frame renders under
+// the page's Content-Security-Policy without refused scripts or styles, and a user's main road
+// through the record screens works end to end.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <unistd.h>
 #include <webkit2/webkit2.h>
 
@@ -130,6 +132,113 @@ TEST_F(ShellWindowFlow, TheFrameRendersUnderThePolicyWithoutRefusedScriptsOrStyl
   EXPECT_NE(console.find("tessavorin-console-probe"), std::string::npos) << console;
   EXPECT_EQ(console.find("Refused"), std::string::npos) << console;
   EXPECT_EQ(console.find("Content Security Policy"), std::string::npos) << console;
+}
+
+// Helpers of the page for acting as a user: waiting on conditions (never on fixed delays), finding
+// dialogs and buttons by their visible names, and typing as the browser's own text input does.
+constexpr const char* kUserActions = R"(
+  const until = async (probe, what) => {
+    for (let i = 0; i < 1500; i++) {
+      const found = probe();
+      if (found) return found;
+      await new Promise((r) => setTimeout(r, 20));
+    }
+    throw new Error('never seen: ' + what);
+  };
+  const dialogNamed = (name) => [...document.querySelectorAll('dialog[open]')]
+    .find((d) => d.querySelector(':scope > .dialog-header h2')?.textContent === name);
+  const buttonNamed = (root, name) => [...root.querySelectorAll('button')]
+    .find((b) => b.textContent.trim() === name || b.getAttribute('aria-label') === name);
+  const type = (input, text) => {
+    input.focus();
+    input.select();
+    if (!document.execCommand('insertText', false, text)) throw new Error('typing refused');
+  };
+  const titles = () => [...document.querySelectorAll('.record-list .record-title')].map((t) => t.textContent);
+  const reachShell = async () => {
+    await until(() => document.querySelector('.app-shell, .account-entry'), 'the frame');
+    if (document.querySelector('.account-entry')) buttonNamed(document, '仅在本机使用').click();
+    await until(() => document.querySelector('.app-shell'), 'the frame after the account entry');
+  };
+)";
+
+TEST_F(ShellWindowFlow, TheMainRoadCreatesFindsReopensDeletesAndRestoresAnEvent) {
+  const auto act = [this](const std::string& body) { return harness_->evaluate(std::string(kUserActions) + body); };
+
+  // A new event from the sidebar's create button: default hours, a typed title, saved.
+  EXPECT_EQ(act(R"(
+    await reachShell();
+    location.hash = '#/search';
+    await until(() => document.querySelector('#record-search'), 'the search list');
+    document.querySelector('.sidebar-create').click();
+    const editor = await until(() => document.querySelector('dialog.editor-dialog[open]'), 'the editor');
+    const start = editor.querySelector('input[name="start"]').value;
+    const end = editor.querySelector('input[name="end"]').value;
+    type(editor.querySelector('input[name="title"]'), '项目周会');
+    const typed = editor.querySelector('input[name="title"]').value;
+    buttonNamed(editor, '保存').click();
+    await until(() => !editor.isConnected || !editor.open, 'the editor closing after save');
+    return [/T09:00$/.test(start), end === start.replace('T09:00', 'T10:00'), typed];
+  )"),
+            R"([true,true,"项目周会"])");
+
+  // Found by search; reopened in the detail view.
+  EXPECT_EQ(act(R"(
+    type(document.querySelector('#record-search'), '周会');
+    await until(() => titles().length === 1 && titles()[0] === '项目周会', 'the event in the search results');
+    document.querySelector('.record-list .record-open').click();
+    const detail = await until(() => dialogNamed('日程'), 'the detail view');
+    return [titles(), detail.querySelector('h1').textContent];
+  )"),
+            R"([["项目周会"],"项目周会"])");
+
+  // Deleted after the confirmation: gone from the search results.
+  EXPECT_EQ(act(R"(
+    const detail = dialogNamed('日程');
+    buttonNamed(detail, '删除').click();
+    const confirm = await until(() => dialogNamed('移到回收站？'), 'the delete confirmation');
+    buttonNamed(confirm, '删除').click();
+    await until(() => !dialogNamed('日程') && !dialogNamed('移到回收站？'), 'the dialogs closing');
+    await until(() => titles().length === 0, 'the event leaving the search results');
+    return titles();
+  )"),
+            "[]");
+
+  // Restored from the trash: the detail offers editing again, and search finds it once more.
+  EXPECT_EQ(act(R"(
+    location.hash = '#/trash';
+    await until(() => document.querySelector('main h1')?.textContent === '回收站' && titles()[0] === '项目周会', 'the event in the trash');
+    const trashed = titles();
+    document.querySelector('.record-list .record-open').click();
+    const detail = await until(() => dialogNamed('日程'), 'the detail of the deleted event');
+    const offeredEdit = !!buttonNamed(detail, '编辑');
+    buttonNamed(detail, '恢复').click();
+    await until(() => buttonNamed(detail, '编辑'), 'the restored event offering editing');
+    buttonNamed(detail, '关闭').click();
+    await until(() => !dialogNamed('日程'), 'the detail closing');
+    await until(() => titles().length === 0, 'the trash emptied of the event');
+    location.hash = '#/search';
+    const search = await until(() => document.querySelector('#record-search'), 'the search list');
+    type(search, '周会');
+    await until(() => titles()[0] === '项目周会', 'the restored event in the search results');
+    return [trashed, offeredEdit, titles()];
+  )"),
+            R"([["项目周会"],false,["项目周会"]])");
+
+  // The event lives in the host's database, out of the trash.
+  harness_->close();
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2((data_dir_ + "/tessavorin.sqlite3").c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  sqlite3_stmt* statement = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT value FROM workspace_rows WHERE collection = 'records' AND value LIKE '%项目周会%'", -1, &statement, nullptr),
+            SQLITE_OK);
+  std::vector<std::string> rows;
+  while (sqlite3_step(statement) == SQLITE_ROW) rows.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+  sqlite3_finalize(statement);
+  sqlite3_close(db);
+  ASSERT_EQ(rows.size(), 1U) << ::testing::PrintToString(rows);
+  EXPECT_NE(rows[0].find(R"("deletedAt":null)"), std::string::npos) << rows[0];
+  EXPECT_NE(rows[0].find(R"("kind":"event")"), std::string::npos) << rows[0];
 }
 
 }  // namespace
