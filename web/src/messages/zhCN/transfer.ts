@@ -16,6 +16,12 @@ export const exportMessages = {
   archived: '已归档',
   deleted: '在回收站',
   notesExcluded: 'ICS 文件不包含备忘录和无日期记录。',
+  icsSkipped_other: '有 {{count}} 条记录未写入 ICS 文件：{{reasons}}。其余记录已导出。',
+  icsSkippedReason: {
+    calendarEnd: '结束日期或重复截止日超出日历支持的最后日期',
+    timeZone: '时区不在内置时区数据中',
+  },
+  icsSkippedSeparator: '；',
 } satisfies MessageTree;
 
 export const backupPartsMessages = {
@@ -61,6 +67,7 @@ export const migrationMessages = {
   recurringSnapshot: '重复日程将导入为独立日程快照，不会持续读取原文件。',
   details: '查看排除和未识别原因',
   detailsLimit: '最多展示前100项明细。',
+  gapDropped_other: '{{count}} 次重复日程落在夏令时跳过的时间，当天不存在该时刻，未纳入导入。',
   reason: {
     outsideRange: '不在导入范围内',
     cancelled: '原日程已取消',

@@ -1,13 +1,14 @@
-// The export and restore cards of the settings screen's backup tab, with the screen's error banner.
+// The calendar import, export and restore cards of the settings screen's backup tab, with the screen's error banner.
 import '../../styles/backup.css';
 import type { AppController } from '../../app/controller/appController';
 import { app as pageApp } from '../../app/controller/instance';
 import { useApp } from '../../app/controller/useApp';
+import { CalendarImportCard } from './CalendarImportCard';
 import { ExportCard } from './ExportCard';
 import { RestoreCard } from './RestoreCard';
 import { useScreenTask, type ScreenTask } from './screenTask';
 
-/** Both cards, started over whenever the open workspace or the signed-in user changes. */
+/** The cards, started over whenever the open workspace or the signed-in user changes. */
 export function BackupCards({ controller = pageApp, task }: { controller?: AppController; task?: ScreenTask }) {
   const { state, app } = useApp(controller);
   const own = useScreenTask();
@@ -20,6 +21,7 @@ export function BackupCards({ controller = pageApp, task }: { controller?: AppCo
           {own.error}
         </p>
       )}
+      <CalendarImportCard key={`import:${key}`} controller={app} />
       <ExportCard key={`export:${key}`} task={screen} controller={app} />
       <RestoreCard key={`restore:${key}`} task={screen} controller={app} />
     </>

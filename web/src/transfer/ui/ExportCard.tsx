@@ -6,7 +6,7 @@ import { useApp } from '../../app/controller/useApp';
 import { translate } from '../../messages';
 import type { ExportPlan } from '../jsonBackup';
 import { BackupPartsDialog } from './BackupPartsDialog';
-import { exportWorkspaceFile, type ExportFormat } from './exportWorkspaceFile';
+import { exportWorkspaceFile, icsSkippedNotice, type ExportFormat } from './exportWorkspaceFile';
 import type { ScreenTask } from './screenTask';
 
 const buttons: Array<[ExportFormat, string]> = [
@@ -20,10 +20,13 @@ export function ExportCard({ task, controller = pageApp }: { task: ScreenTask; c
   const { state, app } = useApp(controller);
   const [includeSettings, setIncludeSettings] = useState(false);
   const [plan, setPlan] = useState<ExportPlan | null>(null);
+  const [skippedNotice, setSkippedNotice] = useState<string | null>(null);
   const busy = task.busy || state.busy;
 
   const exportAs = (format: ExportFormat) => {
-    void task.run(() => exportWorkspaceFile(app, format, { includeSettings, openParts: setPlan }));
+    setSkippedNotice(null);
+    const onSkipped = (skipped: Parameters<typeof icsSkippedNotice>[0]) => setSkippedNotice(icsSkippedNotice(skipped));
+    void task.run(() => exportWorkspaceFile(app, format, { includeSettings, openParts: setPlan, onSkipped }));
   };
 
   return (
@@ -41,6 +44,11 @@ export function ExportCard({ task, controller = pageApp }: { task: ScreenTask; c
           </button>
         ))}
       </div>
+      {skippedNotice !== null && (
+        <p className="notice" role="status">
+          {skippedNotice}
+        </p>
+      )}
       <p className="help">{translate('settingsPage.privacyBackup')}</p>
       {plan !== null && <BackupPartsDialog plan={plan} onClose={() => setPlan(null)} />}
     </section>

@@ -5,7 +5,7 @@ import { eventRecord } from '../../record/testRecords';
 import { testPage } from '../../app/controller/testEnvironment';
 import { previewJsonImport } from '../backupPreview';
 import type { ExportPlan } from '../jsonBackup';
-import { exportFileName, exportWorkspaceFile, type ExportFormat } from './exportWorkspaceFile';
+import { exportFileName, exportWorkspaceFile, icsSkippedNotice, type ExportFormat } from './exportWorkspaceFile';
 import { replacedNamespaces, restoreRequest } from './restorePlan';
 
 const NOW = '2026-05-01T08:00:00.000Z';
@@ -46,6 +46,18 @@ describe('exportWorkspaceFile', () => {
     expect(saved[2][1]).toMatch(/^BEGIN:VCALENDAR\r\n/);
     expect(app.getSnapshot().toast?.text).toBe(translate('settingsPage.exportDone'));
     expect(exportFileName('2026-12-31T23:59:59Z', 'md')).toBe('tessavorin-2026-12-31.md');
+  });
+
+  test('the calendar file reports the records it left out, with their count and reasons', async () => {
+    const { app } = await pageWith(1);
+    const told: unknown[] = [];
+    await exportWorkspaceFile(app, 'ics', { includeSettings: false, openParts: () => undefined, onSkipped: (skipped) => told.push(skipped), save: async () => true });
+    expect(told).toEqual([[]]);
+    expect(icsSkippedNotice([])).toBeNull();
+    const entry = (index: number, reason: 'calendarEnd' | 'timeZone') => ({ recordId: id(index), reason });
+    expect(icsSkippedNotice([entry(1, 'timeZone'), entry(2, 'calendarEnd'), entry(3, 'timeZone')])).toBe(
+      '有 3 条记录未写入 ICS 文件：结束日期或重复截止日超出日历支持的最后日期；时区不在内置时区数据中。其余记录已导出。',
+    );
   });
 
   test('an empty workspace exports only JSON; other formats show the notice', async () => {

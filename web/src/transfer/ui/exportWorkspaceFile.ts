@@ -4,6 +4,7 @@ import { saveTextFile } from '../../app/textFiles';
 import { translate } from '../../messages';
 import { isJsonObject } from '../../record/objectKeys';
 import type { Preferences } from '../../store';
+import type { IcsExport } from '../exportIcs';
 import type { ExportPlan } from '../jsonBackup';
 import type { MarkdownLabels } from '../markdownExport';
 
@@ -54,11 +55,23 @@ export function markdownLabels(): MarkdownLabels {
   };
 }
 
+/** The notice naming how many records a calendar file left out and why; null when none. */
+export function icsSkippedNotice(skipped: IcsExport['skipped']): string | null {
+  if (skipped.length === 0) return null;
+  const reasons = [...new Set(skipped.map((entry) => entry.reason))].sort();
+  return translate('export.icsSkipped_other', {
+    count: skipped.length,
+    reasons: reasons.map((reason) => translate(`export.icsSkippedReason.${reason}`)).join(translate('export.icsSkippedSeparator')),
+  });
+}
+
 export interface ExportOptions {
   /** The card's switch: the JSON backup carries the experience settings. */
   includeSettings: boolean;
   /** Shows a plan of several parts (the parts dialog). */
   openParts: (plan: ExportPlan) => void;
+  /** Told which records a calendar file left out (an empty list when none). */
+  onSkipped?: (skipped: IcsExport['skipped']) => void;
   save?: typeof saveTextFile;
   now?: () => string;
 }
@@ -84,7 +97,9 @@ export async function exportWorkspaceFile(app: AppController, format: ExportForm
     }
     text = plan.parts[0].content;
   } else if (format === 'ics') {
-    text = (await transfer.exportIcs(records, { exportedAt: now })).text;
+    const exported = await transfer.exportIcs(records, { exportedAt: now });
+    text = exported.text;
+    options.onSkipped?.(exported.skipped);
   } else {
     text = transfer.exportMarkdown(records, markdownLabels());
   }
