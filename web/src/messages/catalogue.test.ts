@@ -16,8 +16,8 @@ const keys = entries.map(([key]) => key);
 
 const namespaceSizes = {
   common: 26, navigation: 7, record: 17, calendar: 17, sync: 11, errors: 7, settings: 6, accessibility: 4,
-  app: 41, editor: 73, searchPage: 19, settingsPage: 117, conflicts: 12, status: 24, errorCode: 41, export: 13,
-  googleRecovery: 39, backupParts: 10, native: 1, account: 101, updates: 20, migration: 32, googleInbound: 17,
+  app: 41, editor: 73, searchPage: 19, settingsPage: 117, conflicts: 12, status: 24, errorCode: 41, export: 17,
+  googleRecovery: 39, backupParts: 10, native: 1, account: 101, updates: 20, migration: 33, googleInbound: 17,
   todayTasks: 5, series: 5, entryDefaults: 5, calendarLayers: 120, experienceAppearance: 14, holidayUpdates: 15,
   experienceCompatibility: 7, continuity: 15, capture: 31, schoolHolidays: 138, download: 26, googleWrite: 38, widget: 18,
 };
@@ -26,6 +26,7 @@ const groupSizes = {
   'calendarLayers.months': 12, 'calendarLayers.days': 30, 'calendarLayers.festivals': 23, 'migration.reason': 3,
   'capture.issue': 10, 'schoolHolidays.notes': 6, 'schoolHolidays.names': 23, 'schoolHolidays.locations': 39,
   'download.windows': 4, 'download.android': 4, 'download.linux': 4, 'settingsPage.restoreNamespace': 5,
+  'export.icsSkippedReason': 2,
 };
 
 const pluralKeys = [
@@ -33,8 +34,8 @@ const pluralKeys = [
   'editor.daysBefore_other', 'editor.hoursBefore_other', 'searchPage.results_other', 'settingsPage.copyGuestDone_other', 'settingsPage.copyGuestPartial_other',
   'settingsPage.pendingCount_other', 'settingsPage.failedCount_other', 'settingsPage.notificationCount_other',
   'settingsPage.notificationMissed_other', 'settingsPage.importCount_other', 'settingsPage.importTrash_other',
-  'settingsPage.importDone_other', 'conflicts.count_other', 'migration.count_other', 'migration.duplicates_other',
-  'migration.excluded_other', 'migration.recurring_other', 'migration.unsupported_other', 'migration.done_other',
+  'settingsPage.importDone_other', 'conflicts.count_other', 'export.icsSkipped_other', 'migration.count_other', 'migration.duplicates_other',
+  'migration.excluded_other', 'migration.recurring_other', 'migration.unsupported_other', 'migration.done_other', 'migration.gapDropped_other',
   'googleInbound.skipped_other', 'entryDefaults.minutes_other', 'entryDefaults.before_other', 'calendarLayers.more_other',
   'calendarLayers.enabled_other', 'continuity.available_other', 'schoolHolidays.selected_other',
 ];
@@ -46,12 +47,12 @@ const placeholderNames = new Set([
 ]);
 
 describe('the zh-CN catalogue', () => {
-  it('holds the 36 namespaces in catalogue order with 1,092 texts', () => {
+  it('holds the 36 namespaces in catalogue order with 1,097 texts', () => {
     expect(Object.keys(zhCN)).toEqual(Object.keys(namespaceSizes));
     for (const [namespace, size] of Object.entries(namespaceSizes)) {
       expect(keys.filter((key) => key.startsWith(`${namespace}.`)), namespace).toHaveLength(size);
     }
-    expect(keys).toHaveLength(1092);
+    expect(keys).toHaveLength(1097);
   });
 
   it('holds its groups one level deep', () => {

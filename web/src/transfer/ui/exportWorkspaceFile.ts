@@ -61,7 +61,7 @@ export function icsSkippedNotice(skipped: IcsExport['skipped']): string | null {
   const reasons = [...new Set(skipped.map((entry) => entry.reason))].sort();
   return translate('export.icsSkipped_other', {
     count: skipped.length,
-    reasons: reasons.map((reason) => translate(`export.icsSkippedReason.${reason}`)).join(translate('export.icsSkippedSeparator')),
+    names: reasons.map((reason) => translate(`export.icsSkippedReason.${reason}`)).join(translate('export.icsSkippedSeparator')),
   });
 }
 
