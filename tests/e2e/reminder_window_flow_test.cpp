@@ -7,29 +7,17 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 #include "command_protocol/refusal.h"
 #include "commands/app_state.h"
 #include "commands/dispatcher.h"
 #include "desktop_services/command_services.h"
-#include "webview_harness.h"
+#include "window_flow.h"
 
 namespace tessavorin::shell::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::map<std::string, std::string> built_page() {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : fs::recursive_directory_iterator(TESSAVORIN_NATIVE_HARNESS_PAGE)) {
-    if (!entry.is_regular_file()) continue;
-    std::ifstream in(entry.path(), std::ios::binary);
-    files["/" + fs::relative(entry.path(), TESSAVORIN_NATIVE_HARNESS_PAGE).generic_string()] =
-        std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  return files;
-}
 
 int run_program(const char* option) {
   const pid_t pid = ::fork();
@@ -56,17 +44,10 @@ class ReminderWindowFlow : public ::testing::Test {
     // The command layer checks the identity as the registered program would.
     services_.platform_handlers =
         desktop_services::desktop_platform_handlers(state_, services_.clock, fs::canonical(TESSAVORIN_PROGRAM).string());
-    harness_ = std::make_unique<WebViewHarness>(built_page());
-    harness_->shell().set_command_handler(
-        [this](const std::string& command, nlohmann::json args, command_protocol::ReplyFn reply) {
-          if (!commands::dispatch_native_command(command, std::move(args), reply, services_)) {
-            reply(command_protocol::CommandReply::refusal("Command " + command + " not found"));
-          }
-        });
+    harness_ = std::make_unique<WebViewHarness>(page_files(TESSAVORIN_NATIVE_HARNESS_PAGE));
+    dispatch_commands(*harness_, services_);
     harness_->open();
-    ASSERT_EQ(harness_->evaluate("for (let i = 0; i < 100 && !window.harness; i++) await new Promise((r) => "
-                                 "setTimeout(r, 20)); return !!window.harness && window.harness.bridge.nativeShell"),
-              "true");
+    ASSERT_EQ(harness_->evaluate(kNativeHarnessReady), "true");
   }
   void TearDown() override {
     harness_.reset();

@@ -15,23 +15,12 @@
 #include "commands/app_state.h"
 #include "commands/dispatcher.h"
 #include "desktop_services/command_services.h"
-#include "webview_harness.h"
+#include "window_flow.h"
 
 namespace tessavorin::shell::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::map<std::string, std::string> built_page() {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : fs::recursive_directory_iterator(TESSAVORIN_BUILT_PAGE)) {
-    if (!entry.is_regular_file()) continue;
-    std::ifstream in(entry.path(), std::ios::binary);
-    files["/" + fs::relative(entry.path(), TESSAVORIN_BUILT_PAGE).generic_string()] =
-        std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  return files;
-}
 
 // Sends this process's standard error (and so that of the web processes it starts) to a file
 // while it lives: the web view writes the page's console messages there.
@@ -77,12 +66,8 @@ class ShellWindowFlow : public ::testing::Test {
     ASSERT_FALSE(commands::setup_state_in(data_dir_, state_));
     services_ = desktop_services::command_services(state_);
     output_ = std::make_unique<CapturedOutput>();
-    harness_ = std::make_unique<WebViewHarness>(built_page());
-    harness_->shell().set_command_handler([this](const std::string& command, nlohmann::json args, command_protocol::ReplyFn reply) {
-      if (!commands::dispatch_native_command(command, std::move(args), reply, services_)) {
-        reply(command_protocol::CommandReply::refusal("Command " + command + " not found"));
-      }
-    });
+    harness_ = std::make_unique<WebViewHarness>(page_files(TESSAVORIN_BUILT_PAGE));
+    dispatch_commands(*harness_, services_);
     harness_->open();
   }
   void TearDown() override {

@@ -4,30 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 
-#include "webview_harness.h"
+#include "window_flow.h"
 
 namespace tessavorin::shell::testing {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::map<std::string, std::string> built_page() {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : fs::recursive_directory_iterator(TESSAVORIN_ZONE_HARNESS_PAGE)) {
-    if (!entry.is_regular_file()) continue;
-    std::ifstream in(entry.path(), std::ios::binary);
-    files["/" + fs::relative(entry.path(), TESSAVORIN_ZONE_HARNESS_PAGE).generic_string()] =
-        std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  return files;
-}
-
 class ZoneIdentityFlow : public ::testing::Test {
  protected:
   void SetUp() override {
-    harness_ = std::make_unique<WebViewHarness>(built_page());
+    harness_ = std::make_unique<WebViewHarness>(page_files(TESSAVORIN_ZONE_HARNESS_PAGE));
     harness_->open();
     ASSERT_EQ(harness_->evaluate("for (let i = 0; i < 100 && !window.harness; i++) await new Promise((r) => "
                                  "setTimeout(r, 20)); return !!window.harness"),
