@@ -2,14 +2,10 @@
 // command harness acting as that program (--executable), with the identity written by the
 // program's own "--register-notifications".
 #include <gtest/gtest.h>
-
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
 
 #include "harness_process.h"
+#include "program_home.h"
 
 namespace tessavorin::contract {
 namespace {
@@ -18,24 +14,10 @@ constexpr long long kNow = 2'000'000'000;  // 2033-05-18T03:33:20Z
 const std::string kGuestHash = "84983c60f7daadc1cb8698621f802c0d9f9a3c3c295c810748fb048115c186ec";
 const std::string kRecord = "0f8fad5b-d9cb-469f-a165-70867728950e";
 
-int run_program(const char* option) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::execl(TESSAVORIN_PROGRAM, TESSAVORIN_PROGRAM, option, nullptr);
-    ::_exit(127);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 class ReminderContract : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/tessavorin-reminders-XXXXXX";
-    home_ = ::mkdtemp(pattern);
-    ::setenv("HOME", home_.c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (home_ / "data").c_str(), 1);
+    home_ = make_program_home("/tmp/tessavorin-reminders-XXXXXX");
   }
   void TearDown() override { std::filesystem::remove_all(home_); }
 

@@ -2,16 +2,14 @@
 // to the host's reminder queue, with the notification identity that the program's own
 // "--register-notifications" wrote into a home of the test's own.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 
 #include "command_protocol/refusal.h"
 #include "commands/app_state.h"
 #include "commands/dispatcher.h"
 #include "desktop_services/command_services.h"
+#include "program_home.h"
 #include "window_flow.h"
 
 namespace tessavorin::shell::testing {
@@ -19,25 +17,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-int run_program(const char* option) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::execl(TESSAVORIN_PROGRAM, TESSAVORIN_PROGRAM, option, nullptr);
-    ::_exit(127);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 class ReminderWindowFlow : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/tessavorin-reminder-flow-XXXXXX";
-    home_ = ::mkdtemp(pattern);
-    ::setenv("HOME", home_.c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (home_ / "data").c_str(), 1);
-    ASSERT_EQ(run_program("--register-notifications"), 0);
+    home_ = contract::make_program_home("/tmp/tessavorin-reminder-flow-XXXXXX");
+    ASSERT_EQ(contract::run_program("--register-notifications"), 0);
     const fs::path data_dir = home_ / "data" / "com.tessavorin.app";
     ASSERT_FALSE(commands::setup_state_in(data_dir.string(), state_));
     services_ = desktop_services::command_services(state_);
