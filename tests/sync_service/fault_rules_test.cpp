@@ -10,14 +10,6 @@
 namespace tessavorin::sync_service::testing {
 namespace {
 
-constexpr const char* kPassword = "correct horse battery";
-
-std::string uuid(int kind, int n) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%08x-0000-4000-8000-%012x", kind, n);
-  return text;
-}
-
 class FaultRulesFlow : public ::testing::Test {
  protected:
   void SetUp() override {

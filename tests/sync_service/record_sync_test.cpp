@@ -13,14 +13,6 @@
 namespace tessavorin::sync_service::testing {
 namespace {
 
-constexpr const char* kPassword = "correct horse battery";
-
-std::string uuid(int kind, int n) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%08x-0000-4000-8000-%012x", kind, n);
-  return text;
-}
-
 nlohmann::json record(const std::string& id, int schema, const std::string& title) {
   return {{"title", title}, {"schemaVersion", schema}, {"id", id}};
 }

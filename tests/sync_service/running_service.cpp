@@ -1,5 +1,6 @@
 #include "running_service.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <fstream>
@@ -165,4 +166,10 @@ class ErrorCorpusWriter : public ::testing::Environment {
 [[maybe_unused]] const auto* const kCorpusWriter = ::testing::AddGlobalTestEnvironment(new ErrorCorpusWriter);
 
 }  // namespace
+std::string uuid(int kind, int n) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%08x-0000-4000-8000-%012x", kind, n);
+  return text;
+}
+
 }  // namespace tessavorin::sync_service::testing

@@ -14,6 +14,8 @@
 namespace tessavorin::sync_service::testing {
 
 inline constexpr const char* kWebOrigin = "https://app.tessavorin.test";
+// A password every account the flows register may use.
+inline constexpr const char* kPassword = "correct horse battery";
 
 struct ServiceUnderTest {
   HttpsClient client;          // base "https://localhost:PORT/tessavorin"
@@ -39,5 +41,7 @@ std::size_t mail_count(const std::string& email);
 // Invitation, mailed code and registration: the Session reply.
 nlohmann::json register_account(const std::string& email, const std::string& password);
 nlohmann::json login(const std::string& email, const std::string& password);
+// A version 4 UUID that tells `kind` (a test's own numbering of what it names) and `n` apart.
+std::string uuid(int kind, int n);
 
 }  // namespace tessavorin::sync_service::testing
