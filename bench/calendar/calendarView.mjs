@@ -1,0 +1,90 @@
+// The month view of a 10,000-record workspace in Chromium (a tenth weekly series, five zones):
+// the day buckets of its 42 days, the month view's first render (switched to from the agenda,
+// buckets included), the step to the next month and the today page's render; medians of seven
+// rounds in milliseconds, each from the click to the frame after its render.
+import { createServer } from 'node:http';
+import { cp, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
+import { createRequire } from 'node:module';
+import { tmpdir } from 'node:os';
+import { extname, join, normalize, resolve } from 'node:path';
+import { pathToFileURL } from 'node:url';
+
+const webRoot = resolve(import.meta.dirname, '..', '..', 'web');
+const requireWeb = createRequire(join(webRoot, 'package.json'));
+const { chromium } = requireWeb('playwright-core');
+const { build } = await import(pathToFileURL(requireWeb.resolve('vite')).href);
+const { buildModulePage } = await import(pathToFileURL(join(webRoot, 'e2e', 'build-module-page.mjs')).href);
+
+const root = await mkdtemp(join(tmpdir(), 'tessavorin-calendar-bench-'));
+await build({ root: webRoot, logLevel: 'warn', build: { outDir: root, emptyOutDir: true } });
+await buildModulePage(join(root, 'seed'), { seed: 'e2e/calendarBenchSeed.ts' });
+const seedIndex = join(root, 'seed', 'index.html');
+await writeFile(seedIndex, (await readFile(seedIndex, 'utf8')).replace('src="/harness.js"', 'src="./harness.js"'));
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.svg': 'image/svg+xml', '.json': 'application/json' };
+const server = createServer(async (request, response) => {
+  const path = normalize(join(root, decodeURIComponent(new URL(request.url ?? '/', 'http://x').pathname)));
+  const file = path.startsWith(root) && extname(path) !== '' ? path : join(root, 'index.html');
+  try {
+    const body = await readFile(file);
+    response.setHeader('content-type', types[extname(file)] ?? 'application/octet-stream');
+    response.end(body);
+  } catch {
+    response.setHeader('content-type', 'text/html');
+    response.end(await readFile(join(root, 'index.html')));
+  }
+});
+await new Promise((done) => server.listen(0, '127.0.0.1', done));
+const url = `http://127.0.0.1:${server.address().port}`;
+const browser = await chromium.launch({
+  executablePath: process.env.CHROMIUM_PATH ?? '/usr/bin/chromium',
+  args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run'],
+});
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+/** Milliseconds from a click on the element to the next frame after its render. */
+const timedClick = (page, selector) =>
+  page.evaluate(async (css) => {
+    const target = document.querySelector(css);
+    const start = performance.now();
+    target.click();
+    await new Promise((done) => requestAnimationFrame(() => setTimeout(done, 0)));
+    return performance.now() - start;
+  }, selector);
+try {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 820 }, serviceWorkers: 'block' });
+  const page = await context.newPage();
+  await page.goto(`${url}/seed/index.html`);
+  await page.waitForFunction(() => 'harness' in window);
+  const stored = await page.evaluate(() => window.harness.seed.seedBenchWorkspace('2026-10-14'));
+  const buckets = await page.evaluate(() => window.harness.seed.timeBuckets('2026-10-14'));
+  await page.goto(`${url}/#/calendar`);
+  await page.waitForSelector('.date-jump');
+  const monthRender = [];
+  const nextMonth = [];
+  const todayRender = [];
+  for (let round = 0; round < 7; round += 1) {
+    monthRender.push(await timedClick(page, '.view-switch button:nth-child(1)'));
+    await page.waitForSelector('.calendar-month-page .calendar-grid');
+    nextMonth.push(await timedClick(page, '.calendar-toolbar button[aria-label="下一时间段"]'));
+    await timedClick(page, '.calendar-toolbar button[aria-label="上一时间段"]');
+    todayRender.push(await timedClick(page, '.sidebar a[href="#/today"]'));
+    await page.waitForSelector('.today-page');
+    await page.evaluate(() => (window.location.hash = '#/calendar'));
+    await page.waitForSelector('.calendar-page');
+    await timedClick(page, '.view-switch button:nth-child(3)');
+    await page.waitForSelector('.date-jump');
+  }
+  const goal = 100;
+  console.log(`month view of ${stored} stored records (${buckets.items} items on its 42 days), medians in ms; goal < ${goal} each`);
+  for (const [name, value] of [
+    ['day buckets, 42 days', buckets.median],
+    ['first render of the month view', median(monthRender)],
+    ['step to the next month', median(nextMonth)],
+    ['today page render', median(todayRender)],
+  ]) {
+    console.log(`${name.padEnd(34)} ${value.toFixed(1).padStart(8)}${value < goal ? '' : '  (over the goal)'}`);
+  }
+} finally {
+  await browser.close();
+  server.close();
+  await rm(root, { recursive: true, force: true });
+}
