@@ -109,3 +109,39 @@ describe('occurrencesByDay', () => {
     expect(byDay(occurrencesByDay([record], ['2026-03-11'], { timeZone: 'Not/AZone' }))).toEqual({ '2026-03-11': 'error' });
   });
 });
+
+describe('occurrencesByDay over a month grid', () => {
+  it('spreads series expanded once over the grid exactly as expanding them day by day', () => {
+    const zone = 'Europe/Paris';
+    const series = [
+      testRecord({
+        title: 'nightly',
+        schedule: timed(local(zone, '2026-03-01', '23:30'), local(zone, '2026-03-02', '00:30'), zone),
+        recurrence: { frequency: 'daily', interval: 1, count: null, until: null },
+      }),
+      testRecord({
+        title: 'weekly',
+        schedule: timed(local('America/New_York', '2026-02-02', '09:00'), local('America/New_York', '2026-02-02', '10:00'), 'America/New_York'),
+        recurrence: { frequency: 'weekly', interval: 1, count: null, until: null },
+      }),
+      testRecord({
+        title: 'trip',
+        schedule: allDay('2026-02-27', '2026-03-02'),
+        recurrence: { frequency: 'weekly', interval: 2, count: 5, until: null },
+      }),
+      testRecord({
+        title: 'monthly',
+        schedule: allDay('2026-01-31', '2026-02-01'),
+        recurrence: { frequency: 'monthly', interval: 1, count: null, until: null },
+      }),
+    ];
+    // 42 days across the change to summer time; reversed days are answered one day at a time.
+    const grid = Array.from({ length: 42 }, (_, index) => addDays('2026-02-23', index));
+    const spread = occurrencesByDay(series, grid, { timeZone: zone });
+    const dayByDay = occurrencesByDay(series, [...grid].reverse(), { timeZone: zone });
+    // Ordinals may differ: a day's own expansion skips ahead and leaves them null.
+    const keys = (bucket: DayBucket | undefined) => bucket && { error: bucket.error, keys: bucket.items.map((item) => [item.occurrence.key, item.occurrence.schedule]) };
+    for (const day of grid) expect(keys(spread.get(day)), day).toEqual(keys(dayByDay.get(day)));
+    expect(titles(spread.get('2026-03-29'))).toEqual(['trip', 'nightly', 'nightly']);
+  });
+});

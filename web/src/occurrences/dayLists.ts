@@ -4,6 +4,7 @@
 import { expandOccurrences } from './occurrences';
 import type { Occurrence } from './occurrenceRange';
 import { addDays, startOfLocalDay } from '../time';
+import { epochSecondsOfInstantText } from '../time/civil';
 import { type Record } from '../record';
 import { compareStartKeys, compareText, startKey, type ItemStart, type StartKey } from './agendaOrder';
 import type { FormatPreferences } from '../messages/formatPreferences';
@@ -132,9 +133,55 @@ function daysReached(record: Record, days: readonly string[], run: DayRun): [num
   }
 }
 
+/** The indices [from, to) of the days an occurrence meets, by the rules the expansion uses. */
+function daysMet(occurrence: Occurrence, days: readonly string[], run: DayRun): [number, number] {
+  const schedule = occurrence.schedule;
+  switch (schedule.kind) {
+    case 'timed': {
+      const start = epochSecondsOfInstantText(schedule.start);
+      const end = epochSecondsOfInstantText(schedule.end);
+      return [
+        firstIndex(days.length, (index) => run.starts[index + 1] / 1000 > start),
+        firstIndex(days.length, (index) => run.starts[index] / 1000 >= end),
+      ];
+    }
+    case 'allDay':
+      return [
+        firstIndex(days.length, (index) => run.nextDates[index] > schedule.startDate),
+        firstIndex(days.length, (index) => days[index] >= schedule.endDateExclusive),
+      ];
+    case 'date':
+      return [
+        firstIndex(days.length, (index) => run.nextDates[index] > schedule.date),
+        firstIndex(days.length, (index) => days[index] > schedule.date),
+      ];
+    case 'none':
+      return [0, 0];
+  }
+}
+
 /**
- * The day bucket of every day. Consecutive days expand each record only on the days its
- * span reaches; other lists of days are answered one day at a time. Never throws.
+ * A series expanded once over all the days and split by day; false when that expansion fails
+ * (a limit over the whole range), so the caller expands it day by day instead.
+ */
+function spreadSeries<R extends Record>(record: R, days: readonly string[], run: DayRun, timeZone: string, items: AgendaItem<R>[][]): boolean {
+  let found: AgendaItem<R>[];
+  try {
+    found = expandOnDays(record, days[0], run.nextDates[days.length - 1], timeZone);
+  } catch {
+    return false;
+  }
+  for (const item of found) {
+    const [from, to] = daysMet(item.occurrence, days, run);
+    for (let index = from; index < to; index += 1) items[index].push(item);
+  }
+  return true;
+}
+
+/**
+ * The day bucket of every day. Consecutive days expand a series once over all of them and each
+ * other record only on the days its span reaches; other lists of days are answered one day at a
+ * time. Never throws.
  */
 export function occurrencesByDay<R extends Record>(
   records: readonly R[],
@@ -151,6 +198,7 @@ export function occurrencesByDay<R extends Record>(
   for (const record of records) {
     const reached = daysReached(record, days, run);
     if (reached === null) continue;
+    if (reached[0] === 0 && reached[1] === days.length && spreadSeries(record, days, run, timeZone, items)) continue;
     for (let index = reached[0]; index < reached[1]; index += 1) {
       if (failed[index]) continue;
       try {
