@@ -6,12 +6,12 @@ import type { LunarDate } from './lunarInfo';
 
 const key = (name: string): string => `calendarLayers.${name}`;
 
-function lunarMonthName(lunar: LunarDate): string {
+export function lunarMonthName(lunar: LunarDate): string {
   const month = translate(key(`months.m${lunar.month}`));
   return lunar.leap ? translate(key('leapMonth'), { month }) : month;
 }
 
-function lunarDayName(lunar: LunarDate): string {
+export function lunarDayName(lunar: LunarDate): string {
   return translate(key(`days.d${lunar.day}`));
 }
 
