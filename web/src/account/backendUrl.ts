@@ -1,11 +1,15 @@
-// The one normal form of a sync-service address: lower-case origin without default port,
-// then a plain path without trailing "/". Plain http only for loopback and emulator hosts.
+// The one normal form of a sync-service address (lower-case origin without default port, then a
+// plain path without trailing "/") and the endpoint addresses built on it. Plain http only to the
+// loopback host: passwords and tokens never cross a network in the clear.
 import { DomainError } from '../errors/domainError';
 
 const maxLength = 512;
 const addressShape = /^(https?):\/\/([^/]+)(\/.*)?$/i;
 const pathSegment = /^[A-Za-z0-9._~-]+$/;
-const plainHttpHosts = ['localhost', '127.0.0.1', '[::1]', '10.0.2.2'];
+const plainHttpHosts = ['localhost', '127.0.0.1', '[::1]'];
+const endpointPath = /^\/v[12]\/[A-Za-z0-9_-]+(?:\/[A-Za-z0-9_-]+)*$/;
+// Controls, space, DEL, "#" and a backslash anywhere in a path, query included.
+const endpointForbidden = /[\u0000-\u0020\u007f#\\]/;
 
 function invalidUrl(): never {
   throw new DomainError('INVALID_URL');
@@ -49,4 +53,11 @@ export function normalizeBackendUrl(text: unknown): string {
   if (url.username !== '' || url.password !== '' || url.search !== '' || url.hash !== '') invalidUrl();
   if (scheme.toLowerCase() !== 'https' && !plainHttpHosts.includes(host)) invalidUrl();
   return url.origin + path;
+}
+
+/** The normalized base followed by `path` ("/v1/..." or "/v2/...", optionally with a query); throws "INVALID_URL". */
+export function backendEndpoint(base: string, path: string): string {
+  const route = path.split('?', 1)[0];
+  if (!endpointPath.test(route) || endpointForbidden.test(path)) invalidUrl();
+  return normalizeBackendUrl(base) + path;
 }
