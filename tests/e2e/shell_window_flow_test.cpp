@@ -1,6 +1,6 @@
 // The built page in the real window over the host's store: the application frame renders under
-// the page's Content-Security-Policy without refused scripts or styles, and a user's main road
-// through the record screens works end to end.
+// the page's Content-Security-Policy without refused scripts or styles, the today page lists what
+// the repository stored, and a user's main road through the record screens works end to end.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -58,6 +58,21 @@ class CapturedOutput {
   int saved_ = -1;
 };
 
+// The built page, and beside it under /modules/ the page that exposes the page's modules (its
+// script loaded from there rather than from the root).
+std::map<std::string, std::string> served_pages() {
+  std::map<std::string, std::string> files = page_files(TESSAVORIN_BUILT_PAGE);
+  for (auto& [path, bytes] : page_files(TESSAVORIN_NATIVE_HARNESS_PAGE)) {
+    if (path == "/index.html") {
+      const std::string script = "src=\"/harness.js\"";
+      const std::string::size_type at = bytes.find(script);
+      if (at != std::string::npos) bytes.replace(at, script.size(), "src=\"/modules/harness.js\"");
+    }
+    files["/modules" + path] = std::move(bytes);
+  }
+  return files;
+}
+
 class ShellWindowFlow : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -66,7 +81,7 @@ class ShellWindowFlow : public ::testing::Test {
     ASSERT_FALSE(commands::setup_state_in(data_dir_, state_));
     services_ = desktop_services::command_services(state_);
     output_ = std::make_unique<CapturedOutput>();
-    harness_ = std::make_unique<WebViewHarness>(page_files(TESSAVORIN_BUILT_PAGE));
+    harness_ = std::make_unique<WebViewHarness>(served_pages());
     dispatch_commands(*harness_, services_);
     harness_->open();
   }
@@ -146,6 +161,50 @@ constexpr const char* kUserActions = R"(
     await until(() => document.querySelector('.app-shell'), 'the frame after the account entry');
   };
 )";
+
+TEST_F(ShellWindowFlow, TheTodayPageListsAnEventStoredThroughTheRepositoryWithItsTime) {
+  // A daily stand-up stored by the page's own repository over the host, from the page of its
+  // modules. It starts yesterday in the zone the page reads from the system, so today holds one
+  // occurrence whenever the window shows it.
+  const std::string page = webkit_web_view_get_uri(harness_->shell().web_view());
+  harness_->navigate(page + "modules/index.html");
+  ASSERT_EQ(harness_->evaluate(kNativeHarnessReady), "true");
+  ASSERT_EQ(harness_->evaluate(R"(
+    const { store, bridge, time } = window.harness;
+    const repo = new store.WorkspaceRepository(bridge.workspaceDriver, { workspaceId: 'guest' });
+    await repo.initialize(null);
+    const zone = store.defaultPreferences().timeZone;
+    const yesterday = time.addDays(time.localDateOfInstantText(new Date().toISOString(), zone), -1);
+    const at = (clock) => time.resolveLocalDateTime(`${yesterday}T${clock}`, zone, 'earlier');
+    const saved = await repo.save({
+      schemaVersion: 1, id: '3f2504e0-4f89-41d3-9a0c-0305e82c3302', kind: 'event', title: '每日站会', body: '',
+      status: 'active', priority: 'normal', tags: [], links: [],
+      schedule: { kind: 'timed', start: at('14:30'), end: at('15:15'), timeZone: zone },
+      recurrence: { frequency: 'daily', interval: 1, count: null, until: null },
+      location: '', google: { enabled: false, includeBody: false, includeLocation: false }, reminderMinutes: null,
+      reminderChannel: 'local', deletedAt: null, createdAt: '2026-05-01T08:00:00.000Z', updatedAt: '2026-05-01T08:00:00.000Z',
+    });
+    return saved.records.length;
+  )"),
+            "1");
+
+  // The application's page again, on the today page.
+  harness_->navigate(page);
+  EXPECT_EQ(harness_->evaluate(std::string(kUserActions) + R"(
+    await reachShell();
+    location.hash = '#/today';
+    const page = await until(() => document.querySelector('.today-page'), 'the today page');
+    const rows = await until(() => {
+      const found = [...page.querySelectorAll('.agenda-section .record-row')];
+      return found.length > 0 && found;
+    }, 'the stand-up on the today page');
+    return rows.map((row) => [
+      row.querySelector('.record-title').textContent,
+      [...row.querySelectorAll('.time-rail > *')].map((time) => time.textContent),
+    ]);
+  )"),
+            R"([["每日站会",["14:30","15:15"]]])");
+}
 
 TEST_F(ShellWindowFlow, TheMainRoadCreatesFindsReopensDeletesAndRestoresAnEvent) {
   const auto act = [this](const std::string& body) { return harness_->evaluate(std::string(kUserActions) + body); };
