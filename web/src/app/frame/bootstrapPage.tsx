@@ -1,8 +1,9 @@
-// The page's start: render the frame inside its error boundary and, in a plain browser,
-// register the offline cache.
+// The page's start: render the frame inside its error boundary, start the update checks (inside
+// the host only) and, in a plain browser, register the offline cache.
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { isInShell } from '../../shell/core';
+import { startUpdateChecks } from '../../updates';
 import { AppErrorBoundary } from './AppErrorBoundary';
 import { AppShell } from './AppShell';
 
@@ -16,6 +17,7 @@ export function bootstrapPage(): void {
       </AppErrorBoundary>
     </StrictMode>,
   );
+  startUpdateChecks();
   if (!isInShell() && 'serviceWorker' in navigator) {
     navigator.serviceWorker.register('./sw.js').catch(() => undefined);
   }

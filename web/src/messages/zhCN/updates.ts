@@ -18,6 +18,7 @@ export const updatesMessages = {
   downloading: '正在下载更新…',
   progress: '已下载 {{percent}}%',
   ready: '更新已准备好',
+  available: '有可用的新版本，检查更新即可下载并安装。',
   installing: '正在打开安装程序…',
   notes: '本次更新内容',
   idle: '可检查是否有新版本',
