@@ -5,11 +5,10 @@ import { recurrenceLines } from '../occurrences/recurrenceLines';
 import { compactDate, compactInstant } from '../occurrences/recurrenceValue';
 import { validateRecord } from '../record/record';
 import type { Record, TimedSchedule } from '../record/recordTypes';
-import { dateTextOfDayNumber, dayNumberOfDateText, epochSecondsOfInstantText, LAST_DAY_NUMBER, SECONDS_PER_DAY } from '../time/civil';
+import { dateTextOfDayNumber, dayNumberOfDateText, LAST_DAY_NUMBER } from '../time/civil';
 import { validateInstant } from '../time/instant';
-import { historicalTimeZone } from './historicalTimeZone';
-import { escapeIcsText, foldIcsLine } from './icsText';
-import { type BlockOffsets, blockOffsets } from './vtimezoneOffsets';
+import { escapeIcsText, icsCalendarText } from './icsText';
+import { type IcsZone, icsLocalDateTime, icsZoneBlocks, lookUpIcsZones } from './icsZones';
 
 export interface ExportIcsOptions {
   /** The export instant (default: now); written as DTSTAMP. */
@@ -25,52 +24,20 @@ export interface IcsExport {
   skipped: Array<{ recordId: string; reason: SkippedReason }>;
 }
 
-/** Yearly zone rules are first followed up to this year, later on demand. */
-const FIRST_RULE_YEAR = 2040;
-
 const HEADER = ['BEGIN:VCALENDAR', 'VERSION:2.0', 'PRODID:-//Tessavorin//Calendar Export 1//EN', 'CALSCALE:GREGORIAN'];
 
-interface Zone {
-  readonly id: string;
-  readonly lines: string[];
-  readonly offsets: BlockOffsets;
+async function lookUpZones(records: Record[]): Promise<Map<string, IcsZone | null>> {
+  return lookUpIcsZones(records.flatMap((record) => (record.schedule.kind === 'timed' && record.recurrence !== null ? [record.schedule.timeZone] : [])));
 }
 
-/** The local date-time of an instant by the block's own rules: YYYYMMDDTHHMMSS. */
-function localDateTime(instant: string, offsets: BlockOffsets): string {
-  const epoch = epochSecondsOfInstantText(instant);
-  const local = epoch + offsets.offsetAt(epoch);
-  const day = Math.floor(local / SECONDS_PER_DAY);
-  const second = local - day * SECONDS_PER_DAY;
-  const pad = (value: number) => String(value).padStart(2, '0');
-  return `${compactDate(dateTextOfDayNumber(day))}T${pad(Math.floor(second / 3600))}${pad(Math.floor((second % 3600) / 60))}${pad(second % 60)}`;
-}
-
-async function lookUpZones(records: Record[]): Promise<Map<string, Zone | null>> {
-  const zones = new Map<string, Zone | null>();
-  for (const record of records) {
-    if (record.schedule.kind !== 'timed' || record.recurrence === null || zones.has(record.schedule.timeZone)) continue;
-    const name = record.schedule.timeZone;
-    try {
-      const { id, block } = await historicalTimeZone(name);
-      const lines = block.replace(/\r?\n[ \t]/g, '').split('\n').filter((line) => line !== '');
-      zones.set(name, { id, lines, offsets: blockOffsets(lines.join('\n'), FIRST_RULE_YEAR) });
-    } catch (error) {
-      if (!(error instanceof DomainError) || error.field !== 'ics.timeZone') throw error;
-      zones.set(name, null);
-    }
-  }
-  return zones;
-}
-
-function timedSeriesLines(record: Record, schedule: TimedSchedule, zone: Zone): string[] {
+function timedSeriesLines(record: Record, schedule: TimedSchedule, zone: IcsZone): string[] {
   const rule = recurrenceLines(record);
   const start = rule.ruleStart as string;
-  return [`DTSTART;TZID=${zone.id}:${localDateTime(start, zone.offsets)}`, `DURATION:${rule.duration}`, ...rule.lines];
+  return [`DTSTART;TZID=${zone.id}:${icsLocalDateTime(start, zone.offsets)}`, `DURATION:${rule.duration}`, ...rule.lines];
 }
 
 /** The event lines of one record; null when its dates run past the calendar's end. */
-function eventLines(record: Record, stamp: string, zones: Map<string, Zone | null>): string[] | null {
+function eventLines(record: Record, stamp: string, zones: Map<string, IcsZone | null>): string[] | null {
   const lines = ['BEGIN:VEVENT', `UID:${record.id}@tessavorin`, `DTSTAMP:${stamp}`, `SUMMARY:${escapeIcsText(record.title)}`];
   if (record.body !== '') lines.push(`DESCRIPTION:${escapeIcsText(record.body)}`);
   if (record.location !== '') lines.push(`LOCATION:${escapeIcsText(record.location)}`);
@@ -95,7 +62,7 @@ function eventLines(record: Record, stamp: string, zones: Map<string, Zone | nul
         lines.push(`DTSTART:${compactInstant(schedule.start)}`, `DTEND:${compactInstant(schedule.end)}`,
           `X-TESSAVORIN-TIMEZONE:${escapeIcsText(schedule.timeZone)}`);
       } else {
-        lines.push(...timedSeriesLines(record, schedule, zones.get(schedule.timeZone) as Zone));
+        lines.push(...timedSeriesLines(record, schedule, zones.get(schedule.timeZone) as IcsZone));
       }
       break;
   }
@@ -120,7 +87,7 @@ export async function exportIcs(records: readonly unknown[], options: ExportIcsO
   const zones = await lookUpZones(kept);
   const skipped: IcsExport['skipped'] = [];
   const events: string[] = [];
-  const usedZones = new Set<Zone>();
+  const usedZones = new Set<IcsZone>();
   for (const record of kept) {
     const zone = record.schedule.kind === 'timed' && record.recurrence !== null ? zones.get(record.schedule.timeZone) : undefined;
     if (zone === null) {
@@ -142,13 +109,7 @@ export async function exportIcs(records: readonly unknown[], options: ExportIcsO
     if (zone !== undefined) usedZones.add(zone);
     events.push(...lines);
   }
-  const blocks: string[] = [];
-  const writtenIds = new Set<string>();
-  for (const zone of zones.values()) {
-    if (zone === null || !usedZones.has(zone) || writtenIds.has(zone.id)) continue;
-    writtenIds.add(zone.id);
-    blocks.push(...zone.lines);
-  }
+  const blocks = icsZoneBlocks([...zones.values()].filter((zone): zone is IcsZone => zone !== null && usedZones.has(zone)));
   const lines = [...HEADER, ...blocks, ...events, 'END:VCALENDAR'];
-  return { text: `${lines.map(foldIcsLine).join('\r\n')}\r\n`, skipped };
+  return { text: icsCalendarText(lines), skipped };
 }

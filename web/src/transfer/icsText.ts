@@ -24,12 +24,21 @@ function utf8Octets(codePoint: number): number {
   return codePoint < 0x80 ? 1 : codePoint < 0x800 ? 2 : codePoint < 0x10000 ? 3 : 4;
 }
 
+/** An ASCII line in pieces of 75 octets, then 74 after each fold space. */
+function foldAscii(line: string): string {
+  if (line.length <= ICS_LINE_OCTETS) return line;
+  const pieces = [line.slice(0, ICS_LINE_OCTETS)];
+  for (let start = ICS_LINE_OCTETS; start < line.length; start += ICS_LINE_OCTETS - 1) pieces.push(line.slice(start, start + ICS_LINE_OCTETS - 1));
+  return pieces.join('\r\n ');
+}
+
 /**
  * One content line folded into physical lines of at most 75 UTF-8 octets, each after the
  * first starting with a space; a code point is never split. Joined with CR LF.
  */
 export function foldIcsLine(line: string): string {
   if (/[\r\n]/.test(line)) throw new DomainError('INVALID_INPUT', 'ics.line');
+  if (/^[\u0000-\u007F]*$/.test(line)) return foldAscii(line);
   let folded = '';
   let octets = 0;
   for (const character of line) {
@@ -42,4 +51,9 @@ export function foldIcsLine(line: string): string {
     octets += size;
   }
   return folded;
+}
+
+/** The calendar text of content lines: folded, joined with CR LF and ended with CR LF. */
+export function icsCalendarText(lines: readonly string[]): string {
+  return `${lines.map(foldIcsLine).join('\r\n')}\r\n`;
 }
