@@ -14,7 +14,7 @@ packages=(
   nodejs npm
   xvfb xauth dbus dbus-x11 openssl chromium fonts-noto-cjk
   gnome-keyring libsecret-tools
-  cmark
+  cmark python3 python3-icalendar python3-recurring-ical-events
 )
 
 missing=()

@@ -67,9 +67,10 @@ export const LOSSLESS_CORPUS: ReadonlyArray<readonly [string, Json]> = [
     ]),
     experience: EXPERIENCE,
   })],
+  // UNTIL falls between two starts: the independent reader (pytz) drops a start equal to UNTIL after a clock change.
   ['daily in Paris across the spring change, one occurrence moved to London time and one cancelled', eventRecordV3({
     id: corpusId(2), title: 'Standup', schedule: timed('2026-03-26T08:30:00Z', '2026-03-26T08:45:00Z', 'Europe/Paris'),
-    recurrence: series(['RRULE:FREQ=DAILY;UNTIL=20260405T073000Z'], [
+    recurrence: series(['RRULE:FREQ=DAILY;UNTIL=20260405T220000Z'], [
       cancelled(at('2026-03-29T07:30:00Z', 'Europe/Paris')),
       modified(at('2026-03-30T07:30:00Z', 'Europe/Paris'), { schedule: timed('2026-03-30T13:00:00Z', '2026-03-30T13:20:00Z', 'Europe/London') }),
     ]),
