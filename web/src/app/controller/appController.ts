@@ -10,6 +10,7 @@ import {
 } from '../../account/accountRegistry';
 import type { AccountSession } from '../../account/accountSession';
 import { GoogleMirrorCoordinator } from '../../account/googleMirror';
+import { BackendClient } from '../../account/backendClient';
 import { errorMessage, translate } from '../../messages';
 import { occurrencesInRange, todayDate } from '../../occurrences';
 import { addDays } from '../../time';
@@ -94,11 +95,9 @@ const defaultReminderClient: ReminderClient = {
   loadWatcher: () => import('../../reminders/watchNativeReminders'),
 };
 
-const absentAccountClient: AccountClient = {
+const defaultAccountClient: AccountClient = {
   readStoredSession: async () => null,
-  syncProtocol: async () => {
-    throw { code: 'NOT_CONFIGURED' };
-  },
+  syncProtocol: (backend, token) => new BackendClient(backend, token).syncProtocol(),
 };
 
 const widgetPatchKeys: readonly (keyof AppState)[] = [
@@ -168,7 +167,7 @@ export class AppController {
     this.environment = options.environment ?? browserEnvironment();
     this.inShell = options.inShell ?? nativeShell;
     this.reminderClient = options.reminders ?? defaultReminderClient;
-    this.accountClient = options.account ?? absentAccountClient;
+    this.accountClient = options.account ?? defaultAccountClient;
     this.newId = options.newId ?? (() => crypto.randomUUID());
     this.capabilitiesSource = options.capabilities ?? nativeCapabilities;
     this.registry = readAccountRegistry(this.environment.storage, this.pageConfig.backend);
