@@ -8,7 +8,8 @@ import { noHolidayPackage } from '../../web/src/layers/holidayEntry';
 import { holidayPackageRules, type HolidayManifest } from '../../web/src/layers/holidayPackage';
 import { defaultLayerSources } from '../../web/src/layers/layerSources';
 import { clearLunarCache } from '../../web/src/layers/lunarInfo';
-import { sha256Hex, utf8Bytes } from '../../web/src/layers/packageBytes';
+import { utf8Bytes } from '../../web/src/layers/packageBytes';
+import { sha256Hex } from '../../web/src/digest/sha256';
 import { validateDataPackage } from '../../web/src/layers/validateDataPackage';
 import type { CalendarDisplay } from '../../web/src/record/calendarDisplay';
 

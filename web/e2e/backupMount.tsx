@@ -4,7 +4,7 @@ import { createRoot } from 'react-dom/client';
 import styles from '../src/styles/app.css?inline';
 import backupStyles from '../src/styles/backup.css?inline';
 import { AppController } from '../src/app/controller/appController';
-import { BackupCards } from '../src/transfer/ui/BackupCards';
+import { BackupCards } from '../src/app/screens/transfer/BackupCards';
 
 export async function mountBackupCards(theme: 'light' | 'dark'): Promise<AppController> {
   const style = document.createElement('style');

@@ -3,7 +3,7 @@
 // sign-in flows on top of it.
 import { isJsonObject } from '../record/objectKeys';
 import { isUuidText } from '../record/uuid';
-import { sha256Hex } from '../reminders/reminderStatus';
+import { sha256Hex } from '../digest/sha256';
 import { normalizeBackendUrl } from './backendUrl';
 
 export const ACCOUNT_REGISTRY_KEY = 'tessavorin-preferences-v1';

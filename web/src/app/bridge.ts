@@ -7,12 +7,12 @@ import {
   NativeWorkspaceDriver,
   type WorkspaceStoreDriver,
 } from '../store';
-import { bridgeError } from './bridgeError';
-import { nativeShell } from './nativeShell';
+import { bridgeError } from '../shell/bridgeError';
+import { nativeShell } from '../shell/nativeShell';
 
-export { nativeShell } from './nativeShell';
-export { bridgeError, type BridgeError, type BridgeErrorCode } from './bridgeError';
-export { openFileLimit, openTextFile, saveTextFile } from './textFiles';
+export { nativeShell } from '../shell/nativeShell';
+export { bridgeError, type BridgeError, type BridgeErrorCode } from '../shell/bridgeError';
+export { openFileLimit, openTextFile, saveTextFile } from '../shell/textFiles';
 
 /** The base store driver: the host's storage commands inside the shell, IndexedDB outside. */
 export const rawWorkspaceDriver: WorkspaceStoreDriver = nativeShell

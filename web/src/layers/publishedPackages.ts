@@ -4,7 +4,8 @@
 import { holidayPackageRules } from './holidayPackage';
 import { holidayFileText, publishedHolidayContent, publishedHolidayManifest, publishedHolidayPackage } from './holidayPublication';
 import { defaultLayerSources } from './layerSources';
-import { sha256Hex, utf8Bytes } from './packageBytes';
+import { utf8Bytes } from './packageBytes';
+import { sha256Hex } from '../digest/sha256';
 import { schoolPackageRules } from './schoolPackage';
 import { builtInSchoolManifest, builtInSchoolText } from './schoolPublication';
 import { validateDataPackage } from './validateDataPackage';

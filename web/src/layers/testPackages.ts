@@ -1,5 +1,6 @@
 // Test helpers: served responses for a fake fetch, and packages with computed digests.
-import { sha256Hex, utf8Bytes } from './packageBytes';
+import { utf8Bytes } from './packageBytes';
+import { sha256Hex } from '../digest/sha256';
 import type { DataPackage } from './dataPackage';
 import type { FetchFunction } from './fetchBoundedText';
 import type { HolidayEntry } from './holidayEntry';

@@ -3,7 +3,8 @@
 // the manifest, then the layer's content rules on the parsed text.
 import { DomainError } from '../errors/domainError';
 import { exactMembers, packageLimits, type DataPackage, type PackageManifest } from './dataPackage';
-import { sha256Hex, utf8Bytes } from './packageBytes';
+import { utf8Bytes } from './packageBytes';
+import { sha256Hex } from '../digest/sha256';
 
 export interface PackageRules<Manifest extends PackageManifest, Content> {
   /** The layer's invalid-data error code. */

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import type { Schedule } from '../record';
 import { formatDate, formatDateTime, formatTime, scheduleLabel } from './dateLabels';
-import type { FormatPreferences } from './formatPreferences';
+import type { FormatPreferences } from '../time/formatPreferences';
 
 const zones = ['Asia/Shanghai', 'Europe/Paris', 'America/New_York'] as const;
 

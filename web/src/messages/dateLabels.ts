@@ -4,7 +4,7 @@
 import type { Schedule } from '../record';
 import { addDays } from '../time';
 import { dateTimeFormat } from './dateTimeFormat';
-import type { FormatPreferences } from './formatPreferences';
+import type { FormatPreferences } from '../time/formatPreferences';
 import { epochMillisecondsOfInstant } from '../time/instantMilliseconds';
 import { translate } from './messageCatalogue';
 

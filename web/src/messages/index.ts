@@ -9,6 +9,5 @@ export {
 } from './messageCatalogue';
 export type { MessageTree } from './messageTree';
 export { errorMessage } from './errorMessage';
-export type { FormatPreferences } from './formatPreferences';
 export { dateTimeFormat } from './dateTimeFormat';
 export { formatDate, formatDateTime, formatTime, scheduleLabel } from './dateLabels';

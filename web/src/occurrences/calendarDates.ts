@@ -2,7 +2,7 @@
 // of a month grid or a week by the user's week start.
 
 import { addDays, isoWeekday, localDateOfInstant } from '../time';
-import type { FormatPreferences } from '../messages/formatPreferences';
+import type { FormatPreferences } from '../time/formatPreferences';
 
 export const MONTH_GRID_LENGTH = 42;
 export const WEEK_LENGTH = 7;

@@ -7,7 +7,7 @@ import { addDays, startOfLocalDay } from '../time';
 import { epochSecondsOfInstantText } from '../time/civil';
 import { type Record } from '../record';
 import { compareStartKeys, compareText, startKey, type ItemStart, type StartKey } from './agendaOrder';
-import type { FormatPreferences } from '../messages/formatPreferences';
+import type { FormatPreferences } from '../time/formatPreferences';
 import { recordSpan } from './recordSpan';
 
 export interface AgendaItem<R extends Record = Record> {

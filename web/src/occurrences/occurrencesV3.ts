@@ -6,8 +6,8 @@ import { checkOrphanExceptions, checkRecordV3, latestExceptionDate } from '../re
 import type { OccurrenceV3, RecurrenceException } from '../record/recordV3Types';
 import { allDayLength } from '../record/schedule';
 import { dateTextOfDayNumber, dayNumberOfDateText, epochSecondsOfInstantText, instantText, LAST_DAY_NUMBER } from '../time/civil';
-import { createIterationBudget } from './iterationBudget';
-import { iterateRule } from './iterateRule';
+import { createIterationBudget } from '../record/rules/iterationBudget';
+import { iterateRule } from '../record/rules/iterateRule';
 import {
   dayRangeMeets,
   instantRangeMeets,
@@ -18,8 +18,8 @@ import {
   readOccurrenceQuery,
   readRangeZone,
 } from './occurrenceRange';
-import { occurrenceStartKey, seriesStart } from './originalStart';
-import type { OriginalStart, SeriesSchedule } from './recurrenceTypes';
+import { occurrenceStartKey, seriesStart } from '../record/rules/originalStart';
+import type { OriginalStart, SeriesSchedule } from '../record/rules/recurrenceTypes';
 
 /** The schedule of one occurrence of a series: the series' length from its start, in the series' zone. */
 export function scheduleAt(series: SeriesSchedule, start: OriginalStart): SeriesSchedule {

@@ -1,4 +1,4 @@
-// The record: model, validation, experience data and search.
+// The record: model, validation, recurrence rules, experience data and search.
 export { assertObjectKeys } from './objectKeys';
 export { validateUuid } from './uuid';
 export { validateSchedule } from './schedule';
@@ -43,3 +43,14 @@ export { RECORD_V3_TEXT_LIMITS, validateException, validateOriginalStart } from 
 export { recurrenceLinesV3 } from './recurrenceLinesV3';
 export { occurrenceKey } from './occurrenceKey';
 export type { OccurrenceV3, RecordV3, RecurrenceException, RecurrencePatch, RecurrenceSet } from './recordV3Types';
+
+export { recurrenceLimits } from './rules/recurrenceLimits';
+export type { OriginalStart, ParsedRule, ParsedRules, RecurrenceLines, RecurrenceParameters, SeriesSchedule } from './rules/recurrenceTypes';
+export { createIterationBudget } from './rules/iterationBudget';
+export type { IterationBudget } from './rules/iterationBudget';
+export { parseRecurrenceRules, seriesFirstLocalDate } from './rules/parseRecurrenceRules';
+export { compactDate, compactInstant, parseRecurrenceValue } from './rules/recurrenceValue';
+export { matchesRuleFilters } from './rules/ruleFilters';
+export { iterateRule } from './rules/iterateRule';
+export { occurrenceStartKey, seriesStart } from './rules/originalStart';
+export { recurrenceLines } from './rules/recurrenceLines';

@@ -1,6 +1,6 @@
 // Occurrence keys: a record id and the anchor of one of its occurrences.
-import { originalStartAnchor } from '../occurrences/originalStart';
-import type { OriginalStart } from '../occurrences/recurrenceTypes';
+import { originalStartAnchor } from './rules/originalStart';
+import type { OriginalStart } from './rules/recurrenceTypes';
 import { DomainError } from '../errors/domainError';
 import { validateUuid } from './uuid';
 

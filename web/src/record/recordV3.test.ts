@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { recurrenceLines } from '../occurrences/recurrenceLines';
+import { recurrenceLines } from './rules/recurrenceLines';
 import { createRecordV3, upgradeToV3, validateAnyRecord, validateRecordV3 } from './recordV3';
 import { validateOriginalStart } from './recurrenceException';
 import { recurrenceLinesV3 } from './recurrenceLinesV3';

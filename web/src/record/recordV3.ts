@@ -1,12 +1,12 @@
 // Version 3 records: validation with recurrence sets and exceptions, and the upgrade from
 // versions 1 and 2.
-import { createIterationBudget } from '../occurrences/iterationBudget';
-import { iterateRule } from '../occurrences/iterateRule';
-import { occurrenceStartKey, seriesStart } from '../occurrences/originalStart';
-import { parseRecurrenceRules } from '../occurrences/parseRecurrenceRules';
-import { recurrenceLimits } from '../occurrences/recurrenceLimits';
-import { recurrenceLines } from '../occurrences/recurrenceLines';
-import type { OriginalStart, ParsedRules, SeriesSchedule } from '../occurrences/recurrenceTypes';
+import { createIterationBudget } from './rules/iterationBudget';
+import { iterateRule } from './rules/iterateRule';
+import { occurrenceStartKey, seriesStart } from './rules/originalStart';
+import { parseRecurrenceRules } from './rules/parseRecurrenceRules';
+import { recurrenceLimits } from './rules/recurrenceLimits';
+import { recurrenceLines } from './rules/recurrenceLines';
+import type { OriginalStart, ParsedRules, SeriesSchedule } from './rules/recurrenceTypes';
 import { DomainError } from '../errors/domainError';
 import { emptyExperience } from './experience';
 import { assertObjectKeys, isJsonObject } from './objectKeys';

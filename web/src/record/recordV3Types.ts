@@ -1,5 +1,5 @@
 // Shapes of version 3 records: recurrence sets, exceptions and their occurrences.
-import type { OriginalStart } from '../occurrences/recurrenceTypes';
+import type { OriginalStart } from './rules/recurrenceTypes';
 import type { AllDaySchedule, RecordV2, Schedule, TimedSchedule } from './recordTypes';
 
 /** What a modified occurrence changes: one to four members. */

@@ -1,5 +1,5 @@
 // Exceptions of a version 3 series: cancelled and modified occurrences, and their checks.
-import type { OriginalStart, SeriesSchedule } from '../occurrences/recurrenceTypes';
+import type { OriginalStart, SeriesSchedule } from './rules/recurrenceTypes';
 import { sameZone } from '../time/zoneIdentity';
 import { validateDate } from '../time/date';
 import { DomainError } from '../errors/domainError';

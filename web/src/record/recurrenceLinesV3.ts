@@ -1,7 +1,7 @@
 // The export lines of a version 3 record's recurrence.
-import { occurrenceStartKey } from '../occurrences/originalStart';
-import { foldAdjustment, timedLineMembers } from '../occurrences/recurrenceLines';
-import type { RecurrenceLines } from '../occurrences/recurrenceTypes';
+import { occurrenceStartKey } from './rules/originalStart';
+import { foldAdjustment, timedLineMembers } from './rules/recurrenceLines';
+import type { RecurrenceLines } from './rules/recurrenceTypes';
 import { checkRecordV3 } from './recordV3';
 
 /**

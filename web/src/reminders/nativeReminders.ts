@@ -1,11 +1,12 @@
 // The page's side of the host's reminder plan: the status, the plan of the open workspace sent
 // under the host's revision check, and the clear when the user leaves a workspace.
-import { nativeShell } from '../app/nativeShell';
+import { nativeShell } from '../shell/nativeShell';
 import type { Record } from '../record';
 import { invoke } from '../shell/core';
 import { planReminders } from './planReminders';
 import { reminderCapacity, reminderRecordGenerations } from './reminderRecordGenerations';
-import { browserReminderStatus, sha256Hex, type ReminderStatus } from './reminderStatus';
+import { browserReminderStatus, type ReminderStatus } from './reminderStatus';
+import { sha256Hex } from '../digest/sha256';
 
 export const REMINDER_TITLE_CODE_POINTS = 120;
 /** Sends of one scheduling: the first, one after a revision conflict, one after a fresh plan. */

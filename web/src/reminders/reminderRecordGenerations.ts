@@ -3,7 +3,8 @@
 // neither, so its capacity is always the planner's and no hashes are sent.
 import type { Record } from '../record';
 import { reminderPlanLimits } from './reminderPlan';
-import { sha256Hex, type ReminderStatus } from './reminderStatus';
+import { type ReminderStatus } from './reminderStatus';
+import { sha256Hex } from '../digest/sha256';
 
 const ITEM_RECORDS = 60;
 const RETAINED_RECORDS = 128;

@@ -29,8 +29,3 @@ export function isNativePlatform(platform: unknown): boolean {
   return typeof platform === 'string' && nativePlatforms.includes(platform);
 }
 
-/** The lower-case hexadecimal SHA-256 of the text's UTF-8 bytes. */
-export async function sha256Hex(text: string): Promise<string> {
-  const digest = await crypto.subtle.digest('SHA-256', new TextEncoder().encode(text));
-  return Array.from(new Uint8Array(digest), (byte) => byte.toString(16).padStart(2, '0')).join('');
-}

@@ -2,7 +2,7 @@
 // and tells whether one belongs to a workspace. Loaded on demand by the controller.
 import { invoke } from '../shell/core';
 import { listen } from '../shell/event';
-import { sha256Hex } from './reminderStatus';
+import { sha256Hex } from '../digest/sha256';
 
 export interface ReminderWatcher {
   /** Takes a waiting activation and hands it to the handler; rejects when either fails. */

@@ -8,3 +8,4 @@ export { validateTimeZone } from './timeZone';
 export { localDateOfInstant, localDateOfInstantText, startOfLocalDay } from './zonedTime';
 export { localDateTimeCandidates, resolveLocalDateTime } from './localDateTime';
 export type { Disambiguation } from './localDateTime';
+export type { FormatPreferences } from './formatPreferences';

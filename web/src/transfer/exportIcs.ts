@@ -1,8 +1,8 @@
 // The calendar export: one VEVENT per dated record of schema version 1 or 2, with VTIMEZONE
 // blocks from the embedded IANA data for recurring timed records.
 import { DomainError } from '../errors/domainError';
-import { recurrenceLines } from '../occurrences/recurrenceLines';
-import { compactDate, compactInstant } from '../occurrences/recurrenceValue';
+import { recurrenceLines } from '../record/rules/recurrenceLines';
+import { compactDate, compactInstant } from '../record/rules/recurrenceValue';
 import { validateRecord } from '../record/record';
 import type { Record, TimedSchedule } from '../record/recordTypes';
 import { dateTextOfDayNumber, dayNumberOfDateText, LAST_DAY_NUMBER } from '../time/civil';

@@ -1,9 +1,9 @@
 import { readFileSync } from 'node:fs';
 import { resolve } from 'node:path';
 import { describe, expect, it } from 'vitest';
-import { createIterationBudget } from '../occurrences/iterationBudget';
-import { iterateRule } from '../occurrences/iterateRule';
-import { parseRecurrenceRules } from '../occurrences/parseRecurrenceRules';
+import { createIterationBudget } from '../record/rules/iterationBudget';
+import { iterateRule } from '../record/rules/iterateRule';
+import { parseRecurrenceRules } from '../record/rules/parseRecurrenceRules';
 import { historicalTimeZone } from './historicalTimeZone';
 
 // Offset changes from 1970 to 2037 by Python's zoneinfo (tools/zone-data/zoneinfo-transitions.py).

@@ -1,8 +1,8 @@
 // UTC offsets read from a VTIMEZONE text of the embedded data, so local times written next to
 // that block follow its rules rather than the web view's older ones.
-import { createIterationBudget } from '../occurrences/iterationBudget';
-import { iterateRule } from '../occurrences/iterateRule';
-import { parseRecurrenceRules } from '../occurrences/parseRecurrenceRules';
+import { createIterationBudget } from '../record/rules/iterationBudget';
+import { iterateRule } from '../record/rules/iterateRule';
+import { parseRecurrenceRules } from '../record/rules/parseRecurrenceRules';
 import { dayNumber, SECONDS_PER_DAY } from '../time/civil';
 
 /**

@@ -23,7 +23,8 @@ import {
   scheduleNativeReminders,
   type ReminderPlanOutcome,
 } from '../../reminders/nativeReminders';
-import { browserReminderStatus, isNativePlatform, sha256Hex } from '../../reminders/reminderStatus';
+import { browserReminderStatus, isNativePlatform } from '../../reminders/reminderStatus';
+import { sha256Hex } from '../../digest/sha256';
 import type { ReminderWatcher } from '../../reminders/watchNativeReminders';
 import {
   defaultPreferences,

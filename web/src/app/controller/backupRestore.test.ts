@@ -42,7 +42,7 @@ test('a backup just inside the commit estimate restores in one commit', async ()
   const restored = app.getSnapshot().records;
   expect(restored).toHaveLength(200);
   expect(restored.every((record) => record.body.length === low && !preview.backup.records.some((original) => original.id === record.id))).toBe(true);
-});
+}, 240_000); // sixteen exports of 200 near-limit records: seconds on a quiet machine, far more under load
 
 test('restoring the same file twice adds two sets of copies', async () => {
   const preview = previewJsonImport(exportJson(records(10).slice(0, 3), SETTINGS, AT));

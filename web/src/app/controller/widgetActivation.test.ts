@@ -1,7 +1,7 @@
 import { expect, test } from 'vitest';
 import { validateRecord } from '../../record';
 import { eventRecord, OTHER_ID, RECORD_ID } from '../../record/testRecords';
-import { sha256Hex } from '../../reminders/reminderStatus';
+import { sha256Hex } from '../../digest/sha256';
 import type { WidgetActivation } from './appController';
 import { testPage } from './testEnvironment';
 

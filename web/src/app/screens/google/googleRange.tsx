@@ -5,7 +5,7 @@ import { useEffect } from 'react';
 import type { Record } from '../../../record';
 import type { GoogleDayItem } from '../days/dayItem';
 import { formatTime } from '../../../messages';
-import type { FormatPreferences } from '../../../messages';
+import type { FormatPreferences } from '../../../time';
 import { useScreenApp } from '../screenApp';
 
 export interface GoogleRange {

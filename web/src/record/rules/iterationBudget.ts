@@ -1,5 +1,5 @@
 // The work budget that bounds every series expansion.
-import { DomainError } from '../errors/domainError';
+import { DomainError } from '../../errors/domainError';
 import { recurrenceLimits } from './recurrenceLimits';
 
 /** Units of work left to the iterations that share it; every period and candidate date costs one. */

@@ -1,11 +1,11 @@
 // The RFC 5545 lines of a simple recurrence, for export and for version 3 records.
 import { Temporal } from 'temporal-polyfill';
-import { epochSecondsOfInstantText, instantText } from '../time/civil';
-import { addDays } from '../time/dateArithmetic';
-import { localDateTimeCandidates } from '../time/localDateTime';
-import { validateRecord } from '../record/record';
-import type { Recurrence, TimedSchedule } from '../record/recordTypes';
-import { startOfLocalDay } from '../time/zonedTime';
+import { epochSecondsOfInstantText, instantText } from '../../time/civil';
+import { addDays } from '../../time/dateArithmetic';
+import { localDateTimeCandidates } from '../../time/localDateTime';
+import { validateRecord } from '../record';
+import type { Recurrence, TimedSchedule } from '../recordTypes';
+import { startOfLocalDay } from '../../time/zonedTime';
 import type { RecurrenceLines } from './recurrenceTypes';
 import { compactDate, compactInstant } from './recurrenceValue';
 

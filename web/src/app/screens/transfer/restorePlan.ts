@@ -1,10 +1,10 @@
 // What confirming a backup's preview restores: the preferences, the experience namespaces, and
 // the settings namespaces the chosen switches will replace.
-import { translate } from '../../messages';
-import type { Record } from '../../record';
-import { readPreferences, type Preferences } from '../../store';
-import type { ImportPreview } from '../backupPreview';
-import { hasUnreleasedContent } from '../releasedImport';
+import { translate } from '../../../messages';
+import type { Record } from '../../../record';
+import { readPreferences, type Preferences } from '../../../store';
+import type { ImportPreview } from '../../../transfer/backupPreview';
+import { hasUnreleasedContent } from '../../../transfer/releasedImport';
 
 export interface RestoreChoice {
   /** Restore the backup's display preferences. */

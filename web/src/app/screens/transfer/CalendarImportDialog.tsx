@@ -1,10 +1,10 @@
 // The calendar import's preview: what the file adds, what it skips and why, and the confirmation.
 import type { ReactNode } from 'react';
-import { ModalDialog } from '../../app/dialogs/ModalDialog';
-import { translate } from '../../messages';
-import type { Record } from '../../record';
-import { uniqueCalendarImports } from '../calendarImportKey';
-import type { CalendarImportPreview } from '../previewIcsImport';
+import { ModalDialog } from '../../dialogs/ModalDialog';
+import { translate } from '../../../messages';
+import type { Record } from '../../../record';
+import { uniqueCalendarImports } from '../../../transfer/calendarImportKey';
+import type { CalendarImportPreview } from '../../../transfer/previewIcsImport';
 import { importListDate } from './calendarImportPlan';
 
 const listedRecords = 30;

@@ -1,9 +1,9 @@
 // The import card's pure rules: its default dates, when a range may be used, the preview's
 // options, and the date under which a previewed event is listed.
 import { Temporal } from 'temporal-polyfill';
-import type { Record } from '../../record';
-import { addDays, isDateText, localDateOfInstantText } from '../../time';
-import type { CalendarImportOptions } from '../previewIcsImport';
+import type { Record } from '../../../record';
+import { addDays, isDateText, localDateOfInstantText } from '../../../time';
+import type { CalendarImportOptions } from '../../../transfer/previewIcsImport';
 
 /** The card's dates before the user changes them: a year back to two years ahead of today. */
 export function importDefaultDates(today: string): { from: string; through: string } {

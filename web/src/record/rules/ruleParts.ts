@@ -1,5 +1,5 @@
 // The parts of an RRULE value, split and checked.
-import { DomainError } from '../errors/domainError';
+import { DomainError } from '../../errors/domainError';
 
 export type RuleFrequency = 'DAILY' | 'WEEKLY' | 'MONTHLY' | 'YEARLY';
 

@@ -1,6 +1,6 @@
 import { describe, expect, test } from 'vitest';
-import type { Record } from '../../record';
-import { eventRecord } from '../../record/testRecords';
+import type { Record } from '../../../record';
+import { eventRecord } from '../../../record/testRecords';
 import { importDefaultDates, importListDate, importPreviewOptions, importRangeReady } from './calendarImportPlan';
 
 describe('calendar import card rules', () => {

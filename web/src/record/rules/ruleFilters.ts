@@ -1,6 +1,6 @@
 // The BY filters of a rule on one date.
-import { type CivilDate, daysInMonth, dayNumber, isLeapYear, isoDayOfWeek, parseDateText } from '../time/civil';
-import { validateDate } from '../time/date';
+import { type CivilDate, daysInMonth, dayNumber, isLeapYear, isoDayOfWeek, parseDateText } from '../../time/civil';
+import { validateDate } from '../../time/date';
 import { readRuleShape, type RuleShape } from './ruleParts';
 
 /** The series' first date as the filters use it. */

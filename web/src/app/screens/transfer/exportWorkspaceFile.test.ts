@@ -1,10 +1,10 @@
 import { describe, expect, test } from 'vitest';
-import { translate } from '../../messages';
-import { validateRecord } from '../../record';
-import { eventRecord } from '../../record/testRecords';
-import { testPage } from '../../app/controller/testEnvironment';
-import { previewJsonImport } from '../backupPreview';
-import type { ExportPlan } from '../jsonBackup';
+import { translate } from '../../../messages';
+import { validateRecord } from '../../../record';
+import { eventRecord } from '../../../record/testRecords';
+import { testPage } from '../../controller/testEnvironment';
+import { previewJsonImport } from '../../../transfer/backupPreview';
+import type { ExportPlan } from '../../../transfer/jsonBackup';
 import { exportFileName, exportWorkspaceFile, icsSkippedNotice, type ExportFormat } from './exportWorkspaceFile';
 import { replacedNamespaces, restoreRequest } from './restorePlan';
 

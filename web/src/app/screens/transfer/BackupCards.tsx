@@ -1,8 +1,8 @@
 // The calendar import, export and restore cards of the settings screen's backup tab, with the screen's error banner.
-import '../../styles/backup.css';
-import type { AppController } from '../../app/controller/appController';
-import { app as pageApp } from '../../app/controller/instance';
-import { useApp } from '../../app/controller/useApp';
+import '../../../styles/backup.css';
+import type { AppController } from '../../controller/appController';
+import { app as pageApp } from '../../controller/instance';
+import { useApp } from '../../controller/useApp';
 import { CalendarImportCard } from './CalendarImportCard';
 import { ExportCard } from './ExportCard';
 import { RestoreCard } from './RestoreCard';

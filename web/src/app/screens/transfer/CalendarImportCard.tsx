@@ -1,14 +1,14 @@
 // The backup tab's calendar import card: choose an .ics file, preview it in a worker, import the new events.
 import { useState } from 'react';
-import type { AppController } from '../../app/controller/appController';
-import { app as pageApp } from '../../app/controller/instance';
-import { useApp } from '../../app/controller/useApp';
-import { openTextFile } from '../../app/textFiles';
-import { errorMessage, translate } from '../../messages';
-import { todayDate } from '../../occurrences/calendarDates';
-import { uniqueCalendarImports } from '../calendarImportKey';
-import type { CalendarImportPreview } from '../previewIcsImport';
-import { runImportPreviewWorker } from '../runImportPreviewWorker';
+import type { AppController } from '../../controller/appController';
+import { app as pageApp } from '../../controller/instance';
+import { useApp } from '../../controller/useApp';
+import { openTextFile } from '../../../shell/textFiles';
+import { errorMessage, translate } from '../../../messages';
+import { todayDate } from '../../../occurrences/calendarDates';
+import { uniqueCalendarImports } from '../../../transfer/calendarImportKey';
+import type { CalendarImportPreview } from '../../../transfer/previewIcsImport';
+import { runImportPreviewWorker } from '../../../transfer/runImportPreviewWorker';
 import { CalendarImportDialog } from './CalendarImportDialog';
 import { importDefaultDates, importPreviewOptions, importRangeReady } from './calendarImportPlan';
 

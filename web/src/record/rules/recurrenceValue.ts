@@ -1,9 +1,9 @@
 // The date and date-time values of RDATE, EXDATE and UNTIL.
-import { validateDate } from '../time/date';
-import { DomainError } from '../errors/domainError';
-import { validateInstant } from '../time/instant';
-import { localDateTimeCandidates } from '../time/localDateTime';
-import { validateTimeZone } from '../time/timeZone';
+import { validateDate } from '../../time/date';
+import { DomainError } from '../../errors/domainError';
+import { validateInstant } from '../../time/instant';
+import { localDateTimeCandidates } from '../../time/localDateTime';
+import { validateTimeZone } from '../../time/timeZone';
 import type { OriginalStart, RecurrenceParameters, SeriesSchedule } from './recurrenceTypes';
 
 const DATE_VALUE = /^(\d{4})(\d{2})(\d{2})$/;

@@ -1,6 +1,6 @@
 // The settings screen's busy flag and error banner, as the backup cards use them.
 import { useCallback, useRef, useState } from 'react';
-import { errorMessage } from '../../messages';
+import { errorMessage } from '../../../messages';
 
 export interface ScreenTask {
   busy: boolean;

@@ -1,5 +1,5 @@
 // Shapes of recurrence sets as read: series schedules, original starts, parsed rules.
-import type { AllDaySchedule, TimedSchedule } from '../record/recordTypes';
+import type { AllDaySchedule, TimedSchedule } from '../recordTypes';
 
 /** The schedule of a series that can recur. */
 export type SeriesSchedule = AllDaySchedule | TimedSchedule;

@@ -1,5 +1,5 @@
 // The line grammar of one recurrence line: property, parameters and value.
-import { DomainError } from '../errors/domainError';
+import { DomainError } from '../../errors/domainError';
 import { recurrenceLimits } from './recurrenceLimits';
 import type { RecurrenceParameters } from './recurrenceTypes';
 

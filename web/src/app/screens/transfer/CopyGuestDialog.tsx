@@ -1,7 +1,7 @@
 // The accounts tab's question before copying the device's guest records into the account.
-import type { AppController } from '../../app/controller/appController';
-import { ModalDialog } from '../../app/dialogs/ModalDialog';
-import { translate } from '../../messages';
+import type { AppController } from '../../controller/appController';
+import { ModalDialog } from '../../dialogs/ModalDialog';
+import { translate } from '../../../messages';
 import type { ScreenTask } from './screenTask';
 
 /** Confirming copies under the screen's busy flag and closes once the copy has finished. */

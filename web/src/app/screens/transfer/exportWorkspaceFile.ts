@@ -1,12 +1,12 @@
 // The export card's action: the workspace as a JSON backup, a Markdown file or a calendar file.
-import type { AppController } from '../../app/controller/appController';
-import { saveTextFile } from '../../app/textFiles';
-import { translate } from '../../messages';
-import { isJsonObject } from '../../record/objectKeys';
-import type { Preferences } from '../../store';
-import type { IcsExport } from '../exportIcs';
-import type { ExportPlan } from '../jsonBackup';
-import type { MarkdownLabels } from '../markdownExport';
+import type { AppController } from '../../controller/appController';
+import { saveTextFile } from '../../../shell/textFiles';
+import { translate } from '../../../messages';
+import { isJsonObject } from '../../../record/objectKeys';
+import type { Preferences } from '../../../store';
+import type { IcsExport } from '../../../transfer/exportIcs';
+import type { ExportPlan } from '../../../transfer/jsonBackup';
+import type { MarkdownLabels } from '../../../transfer/markdownExport';
 
 export type ExportFormat = 'json' | 'md' | 'ics';
 
@@ -84,11 +84,11 @@ export async function exportWorkspaceFile(app: AppController, format: ExportForm
     app.notify(translate('settingsPage.noRecordsExport'));
     return;
   }
-  const transfer = await import('../transferModule');
+  const transfer = await import('../../../transfer/transferModule');
   const now = (options.now ?? (() => new Date().toISOString()))();
   let text: string;
   if (format === 'json') {
-    const { parseExperienceBackupSettings } = await import('../experienceSettings');
+    const { parseExperienceBackupSettings } = await import('../../../transfer/experienceSettings');
     const experience = options.includeSettings ? parseExperienceBackupSettings(backupExperienceNamespaces(state.snapshot?.settings ?? null)) : undefined;
     const plan = transfer.createJsonExportPlan(records, backupPreferences(state.prefs), now, experience);
     if (plan.parts.length > 1) {

@@ -1,9 +1,9 @@
 // The parts of a large backup, saved one at a time from one fixed snapshot.
 import { useState } from 'react';
-import { saveTextFile } from '../../app/textFiles';
-import { ModalDialog } from '../../app/dialogs/ModalDialog';
-import { errorMessage, translate } from '../../messages';
-import type { ExportPlan } from '../jsonBackup';
+import { saveTextFile } from '../../../shell/textFiles';
+import { ModalDialog } from '../../dialogs/ModalDialog';
+import { errorMessage, translate } from '../../../messages';
+import type { ExportPlan } from '../../../transfer/jsonBackup';
 
 export interface BackupPartsDialogProps {
   plan: ExportPlan;

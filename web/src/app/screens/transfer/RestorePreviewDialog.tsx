@@ -1,9 +1,9 @@
 // The preview of a chosen backup: what it adds, what it would replace, and the confirmation.
 import { useState } from 'react';
-import type { AppController } from '../../app/controller/appController';
-import { ModalDialog } from '../../app/dialogs/ModalDialog';
-import { translate } from '../../messages';
-import type { ImportPreview } from '../backupPreview';
+import type { AppController } from '../../controller/appController';
+import { ModalDialog } from '../../dialogs/ModalDialog';
+import { translate } from '../../../messages';
+import type { ImportPreview } from '../../../transfer/backupPreview';
 import { hasAttachmentReferences, previewUnreleased, replacedNamespaceNames, restorableRecords, restoreRequest } from './restorePlan';
 import type { ScreenTask } from './screenTask';
 

@@ -9,7 +9,7 @@ export const openFileLimit = 10_485_760;
 const revokeDelayMs = 1000;
 
 function loadShellFiles() {
-  return Promise.all([import('../shell/dialog'), import('../shell/fs')]);
+  return Promise.all([import('./dialog'), import('./fs')]);
 }
 
 function sameBytes(a: Uint8Array, b: Uint8Array): boolean {

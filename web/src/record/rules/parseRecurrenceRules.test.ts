@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { failure } from '../record/testRecords';
+import { failure } from '../testRecords';
 import { createIterationBudget } from './iterationBudget';
 import { iterateRule } from './iterateRule';
 import { parseRecurrenceRules } from './parseRecurrenceRules';

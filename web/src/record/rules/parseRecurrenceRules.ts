@@ -1,7 +1,7 @@
 // Reading a recurrence set's RRULE, RDATE and EXDATE lines for its series.
 import ICAL from 'ical.js';
-import { DomainError } from '../errors/domainError';
-import { dateTextOfDayNumber, epochSecondsOfInstantText, SECONDS_PER_DAY } from '../time/civil';
+import { DomainError } from '../../errors/domainError';
+import { dateTextOfDayNumber, epochSecondsOfInstantText, SECONDS_PER_DAY } from '../../time/civil';
 import { createIterationBudget } from './iterationBudget';
 import { iterateRule, zoneOffsetTable } from './iterateRule';
 import { occurrenceStartKey, seriesStart } from './originalStart';

@@ -12,10 +12,10 @@ import {
   LAST_DAY_NUMBER,
   SECONDS_PER_DAY,
   type CivilDate,
-} from '../time/civil';
-import { validateDate } from '../time/date';
-import { DomainError } from '../errors/domainError';
-import { ZoneOffsetTable } from '../time/zoneOffsets';
+} from '../../time/civil';
+import { validateDate } from '../../time/date';
+import { DomainError } from '../../errors/domainError';
+import { ZoneOffsetTable } from '../../time/zoneOffsets';
 import { type IterationBudget, spendIterations } from './iterationBudget';
 import type { OriginalStart, ParsedRule, SeriesSchedule } from './recurrenceTypes';
 import { firstDateOf, passesRuleFilters } from './ruleFilters';

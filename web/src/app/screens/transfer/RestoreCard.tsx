@@ -1,11 +1,11 @@
 // The backup tab's restore card: choose a JSON backup, preview it, add its records as copies.
 import { useState } from 'react';
-import type { AppController } from '../../app/controller/appController';
-import { app as pageApp } from '../../app/controller/instance';
-import { useApp } from '../../app/controller/useApp';
-import { openTextFile } from '../../app/textFiles';
-import { translate } from '../../messages';
-import type { ImportPreview } from '../backupPreview';
+import type { AppController } from '../../controller/appController';
+import { app as pageApp } from '../../controller/instance';
+import { useApp } from '../../controller/useApp';
+import { openTextFile } from '../../../shell/textFiles';
+import { translate } from '../../../messages';
+import type { ImportPreview } from '../../../transfer/backupPreview';
 import { RestorePreviewDialog } from './RestorePreviewDialog';
 import type { ScreenTask } from './screenTask';
 
@@ -25,7 +25,7 @@ export function RestoreCard({ task, controller = pageApp, open = openTextFile }:
     void task.run(async () => {
       const text = await open('json');
       if (text === null) return;
-      const { previewJsonImport } = await import('../transferModule');
+      const { previewJsonImport } = await import('../../../transfer/transferModule');
       const preview = previewJsonImport(text);
       setPending({ preview, baseline: app.getSnapshot().snapshot?.settings ?? null });
     });

@@ -15,7 +15,7 @@ interface OracleCase {
 }
 
 const corpus = JSON.parse(
-  readFileSync(resolve(import.meta.dirname, '../../../tests/fixtures/rrule-oracle.json'), 'utf8'),
+  readFileSync(resolve(import.meta.dirname, '../../../../tests/fixtures/rrule-oracle.json'), 'utf8'),
 ) as { cases: OracleCase[] };
 
 describe('rule iteration agrees with dateutil and zoneinfo', () => {

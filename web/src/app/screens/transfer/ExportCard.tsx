@@ -1,10 +1,10 @@
 // The backup tab's export card: a JSON backup, a Markdown file or a calendar file.
 import { useState } from 'react';
-import type { AppController } from '../../app/controller/appController';
-import { app as pageApp } from '../../app/controller/instance';
-import { useApp } from '../../app/controller/useApp';
-import { translate } from '../../messages';
-import type { ExportPlan } from '../jsonBackup';
+import type { AppController } from '../../controller/appController';
+import { app as pageApp } from '../../controller/instance';
+import { useApp } from '../../controller/useApp';
+import { translate } from '../../../messages';
+import type { ExportPlan } from '../../../transfer/jsonBackup';
 import { BackupPartsDialog } from './BackupPartsDialog';
 import { exportWorkspaceFile, icsSkippedNotice, type ExportFormat } from './exportWorkspaceFile';
 import type { ScreenTask } from './screenTask';
