@@ -6,7 +6,7 @@ import { noHolidayPackage } from '../src/layers/holidayEntry';
 import { AppController } from '../src/app/controller/appController';
 import { preferencesBaseline } from '../src/app/controller/localChanges';
 import { createRecord, type NewRecordFields, type Record } from '../src/record';
-import { sha256Hex } from '../src/reminders/reminderStatus';
+import { sha256Hex } from '../src/digest/sha256';
 import type { Preferences } from '../src/store';
 import { buildWidgetSnapshot } from '../src/widget/buildWidgetSnapshot';
 import type { WidgetSnapshot } from '../src/widget/widgetSnapshot';

@@ -3,7 +3,7 @@
 // reported as not representable and are served by the sync service instead.
 import { DomainError } from '../errors/domainError';
 import { scheduleAt } from '../occurrences/occurrencesV3';
-import type { OriginalStart, SeriesSchedule } from '../occurrences/recurrenceTypes';
+import type { OriginalStart, SeriesSchedule } from '../record/rules/recurrenceTypes';
 import { createRecordV3, validateRecordV3 } from '../record/recordV3';
 import type { RecordV3, RecurrenceException, RecurrencePatch } from '../record/recordV3Types';
 import { checkGoogleProviderEvent, type GoogleOriginalStart, type GoogleProviderEvent } from './googleProviderEvent';

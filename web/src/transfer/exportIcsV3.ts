@@ -2,9 +2,9 @@
 // event per exception, readable by any calendar program, with the whole record embedded.
 import { DomainError } from '../errors/domainError';
 import { scheduleAt } from '../occurrences/occurrencesV3';
-import { readRecurrenceLine } from '../occurrences/recurrenceLine';
-import type { OriginalStart } from '../occurrences/recurrenceTypes';
-import { compactDate, compactInstant } from '../occurrences/recurrenceValue';
+import { readRecurrenceLine } from '../record/rules/recurrenceLine';
+import type { OriginalStart } from '../record/rules/recurrenceTypes';
+import { compactDate, compactInstant } from '../record/rules/recurrenceValue';
 import type { AllDaySchedule, TimedSchedule } from '../record/recordTypes';
 import { validateRecordV3 } from '../record/recordV3';
 import type { RecordV3, RecurrenceException } from '../record/recordV3Types';

@@ -1,7 +1,7 @@
 // The VTIMEZONE blocks a calendar export writes and the local date-times written next to them,
 // computed from the block's own rules.
 import { DomainError } from '../errors/domainError';
-import { compactDate } from '../occurrences/recurrenceValue';
+import { compactDate } from '../record/rules/recurrenceValue';
 import { dateTextOfDayNumber, epochSecondsOfInstantText, SECONDS_PER_DAY } from '../time/civil';
 import { historicalTimeZone } from './historicalTimeZone';
 import { type BlockOffsets, blockOffsets } from './vtimezoneOffsets';

@@ -2,7 +2,7 @@
 // carries, once the visible lines prove to match it, and plain RFC 5545 series read into new
 // version 3 records under strict rules.
 import { DomainError } from '../errors/domainError';
-import type { OriginalStart } from '../occurrences/recurrenceTypes';
+import type { OriginalStart } from '../record/rules/recurrenceTypes';
 import type { AllDaySchedule, TimedSchedule } from '../record/recordTypes';
 import { createRecordV3 } from '../record/recordV3';
 import type { RecordV3, RecurrenceException, RecurrencePatch } from '../record/recordV3Types';

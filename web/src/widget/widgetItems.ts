@@ -1,7 +1,7 @@
 // The items of a widget snapshot before and after formatting: one per record occurrence or
 // Google event, with its dates in the user's zone and its instants in epoch milliseconds.
 import { formatDate, formatTime } from '../messages/dateLabels';
-import type { FormatPreferences } from '../messages/formatPreferences';
+import type { FormatPreferences } from '../time/formatPreferences';
 import type { Schedule } from '../record/recordTypes';
 import { addDays, localDateOfInstant, startOfLocalDay } from '../time';
 import { instantText } from '../time/civil';
