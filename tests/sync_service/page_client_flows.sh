@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The page's sync-service client against the built service over HTTPS; run through
+# The page's sync-service client against the built service over HTTPS, in Node and in Chromium; run through
 # run_service_tests.sh, which makes the run's certificate authority that Node then trusts.
 # Usage: page_client_flows.sh PROGRAM WEB_DIR
 set -euo pipefail

@@ -40,7 +40,8 @@ export async function servePage(root = builtPageDir()): Promise<{ url: string; c
   };
 }
 
-export function launchChromium(): Promise<Browser> {
+/** Debian's Chromium with the flows' flags and any `extraArgs` of one flow. */
+export function launchChromium(extraArgs: readonly string[] = []): Promise<Browser> {
   return chromium.launch({
     executablePath: process.env.CHROMIUM_PATH ?? '/usr/bin/chromium',
     args: [
@@ -52,6 +53,7 @@ export function launchChromium(): Promise<Browser> {
       '--disable-sync',
       '--no-first-run',
       '--disable-quic',
+      ...extraArgs,
     ],
   });
 }
