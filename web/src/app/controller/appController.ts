@@ -37,7 +37,8 @@ import {
   type WorkspaceSnapshot,
   type WorkspaceStoreDriver,
 } from '../../store';
-import { WidgetPublisher, watchWidgetActivations, type WidgetSourceData } from '../../widget/widgetPublisher';
+import { WidgetPublisher, type WidgetSourceData } from '../../widget/widgetPublisher';
+import { watchWidgetActivations, type WidgetActivation } from '../../widget/widgetActivation';
 import { browserCapabilities, nativeCapabilities, nativeShell, workspaceDriver, type CapabilityReport } from '../bridge';
 import type { EditorDraft } from '../continuity/drafts';
 import { pageConfig as shippedPageConfig, type PageConfig } from '../pageConfig';
@@ -293,7 +294,7 @@ export class AppController {
       this.configureGoogleMirror();
       if (this.state.capabilities.platform === 'android') {
         this.widgets.attach();
-        watchWidgetActivations((activation) => void this.openFromWidget(activation as WidgetActivation));
+        watchWidgetActivations((activation) => this.openFromWidget(activation));
       }
       this.installBrowserEvents();
       void this.scheduleReminders();
@@ -568,7 +569,9 @@ export class AppController {
       return;
     }
     if (activation.action === 'record') {
-      const record = this.state.records.find((candidate) => candidate.id === activation.recordId && candidate.deletedAt === null);
+      // Records are stored in lower case; the host hands the id over in the case it was given.
+      const recordId = activation.recordId?.toLowerCase();
+      const record = this.state.records.find((candidate) => candidate.id === recordId && candidate.deletedAt === null);
       if (record !== undefined) {
         const schedule = activation.key === null ? undefined : this.occurrenceSchedule(record, date, activation.key);
         this.set({ detail: record.id, detailSchedule: schedule });
@@ -918,11 +921,3 @@ export class AppController {
   }
 }
 
-/** A tap on the home-screen widget, as the host hands it over. */
-export interface WidgetActivation {
-  readonly workspaceHash: string;
-  readonly action: 'today' | 'day' | 'record' | 'create';
-  readonly date: string | null;
-  readonly recordId: string | null;
-  readonly key: string | null;
-}

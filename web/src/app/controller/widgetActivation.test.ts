@@ -2,7 +2,7 @@ import { expect, test } from 'vitest';
 import { validateRecord } from '../../record';
 import { eventRecord, OTHER_ID, RECORD_ID } from '../../record/testRecords';
 import { sha256Hex } from '../../digest/sha256';
-import type { WidgetActivation } from './appController';
+import type { WidgetActivation } from '../../widget/widgetActivation';
 import { testPage } from './testEnvironment';
 
 async function page() {
@@ -34,6 +34,13 @@ test('action "record" shows the record with its occurrence; a trashed record beh
   const { app, activation } = await page();
   await app.openFromWidget(activation({ action: 'record', recordId: RECORD_ID, key: `${RECORD_ID}/2026-03-02` }));
   expect(app.getSnapshot()).toMatchObject({ detail: RECORD_ID, detailSchedule: { kind: 'allDay', startDate: '2026-03-02', endDateExclusive: '2026-03-03' }, dayRequest: null });
+  await app.openFromWidget(activation({ action: 'record', recordId: OTHER_ID }));
+  expect(app.getSnapshot()).toMatchObject({ detail: null, dayRequest: '2026-03-02' });
+  app.consumeDayRequest();
+  // The host may hand the id over in capitals; records are stored in lower case.
+  await app.openFromWidget(activation({ action: 'record', recordId: RECORD_ID.toUpperCase(), key: null }));
+  expect(app.getSnapshot()).toMatchObject({ detail: RECORD_ID, dayRequest: null });
+  app.set({ detail: null });
   await app.openFromWidget(activation({ action: 'record', recordId: OTHER_ID }));
   expect(app.getSnapshot()).toMatchObject({ detail: null, dayRequest: '2026-03-02' });
 });
