@@ -261,6 +261,17 @@ function eventEnd(builder: PreviewBuilder, event: ICAL.Component, start: Moment,
   return { ...start, at: start.at + (duration === null ? 0 : duration.toSeconds()) };
 }
 
+/**
+ * A yearly rule without day or month parts repeats the start's month and day; the library rolls
+ * 29 February over to 1 March in other years, where the date does not exist and is skipped.
+ */
+function pinYearlyDate(rule: ICAL.Recur, start: ICAL.Time): void {
+  const parts = rule.parts as { [part: string]: unknown[] | undefined };
+  if (rule.freq !== 'YEARLY' || ['BYMONTH', 'BYWEEKNO', 'BYYEARDAY', 'BYMONTHDAY', 'BYDAY'].some((part) => parts[part]?.length)) return;
+  parts.BYMONTH = [start.month];
+  parts.BYMONTHDAY = [start.day];
+}
+
 function momentKey(moment: Moment): string {
   return moment.kind === 'date' ? `date:${moment.day}` : `instant:${moment.at}`;
 }
@@ -311,6 +322,7 @@ function importMaster(
   for (const property of rules) {
     const rule = property.getFirstValue() as ICAL.Recur;
     if (!['DAILY', 'WEEKLY', 'MONTHLY', 'YEARLY'].includes(rule.freq)) fail('ICS_UNSUPPORTED');
+    pinYearlyDate(rule, startTime);
     if (rule.count === null && rule.until === null) open = true;
     if (rule.count !== null) {
       // Counted here, after occurrences in gaps are dropped.
@@ -329,6 +341,15 @@ function importMaster(
     ? seriesEnd.day - seriesStart.day
     : (seriesEnd as { at: number }).at - (seriesStart as { at: number }).at;
 
+  // Excluded dates still count towards COUNT, so they are taken out here rather than by the library.
+  const excludedDates = new Set<string>();
+  for (const property of master.getAllProperties('exdate')) {
+    for (const value of property.getValues() as ICAL.Time[]) {
+      const excluded = builder.moment(value, tzidOf(property), 'shift');
+      if (excluded !== null) excludedDates.add(momentKey(excluded));
+    }
+  }
+  master.removeAllProperties('exdate');
   const replaced = new Set<string>();
   for (const exception of exceptions) {
     const property = exception.getFirstProperty('recurrence-id');
@@ -347,7 +368,7 @@ function importMaster(
       continue;
     }
     kept += 1;
-    if (!replaced.has(momentKey(start))) {
+    if (!replaced.has(momentKey(start)) && !excludedDates.has(momentKey(start))) {
       const end: Moment = start.kind === 'date' ? { kind: 'date', day: start.day + length } : { ...start, at: start.at + length };
       builder.addEvent(master, start, end, range);
     }
