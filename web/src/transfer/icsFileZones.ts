@@ -1,13 +1,13 @@
 // The zone definitions of a calendar file, with the program's own block for each TZID the file
 // uses but does not define.
-import ICAL from 'ical.js';
 import { DomainError } from '../errors/domainError';
 import { historicalTimeZone } from './historicalTimeZone';
-import type { IcsTimezones } from './icsInstants';
+import type { IcsZoneOffsets } from './icsInstants';
 import { icsComponentKey } from './icsKeys';
 import { escapeIcsText } from './icsText';
-import { icalComponent, type IcsNode, propertiesNamed, readIcsTree } from './icsTree';
-import { icsBlockLines } from './icsZones';
+import { type IcsNode, propertiesNamed, readIcsTree } from './icsTree';
+import { icsBlockLines, ICS_FIRST_RULE_YEAR } from './icsZones';
+import { type BlockOffsets, blockOffsets } from './vtimezoneOffsets';
 
 function tzidOfDefinition(node: IcsNode): string | null {
   const [property] = propertiesNamed(node, 'TZID');
@@ -30,17 +30,26 @@ export function usedTzids(nodes: readonly IcsNode[]): string[] {
   return [...found];
 }
 
+/** A zone's block of the program's own, as lines with its TZID set to the name a file uses. */
+interface ProgramBlock {
+  readonly node: IcsNode;
+  readonly lines: string[];
+}
+
 /** The program's VTIMEZONE of a zone with its TZID set to the name a file uses; the lookup's error when the data lacks it. */
-async function programBlock(tzid: string): Promise<IcsNode> {
+async function programBlock(tzid: string): Promise<ProgramBlock> {
   const { block } = await historicalTimeZone(tzid);
   const lines = icsBlockLines(block).map((line) => (/^TZID[:;]/i.test(line) ? `TZID:${escapeIcsText(tzid)}` : line));
   const [node] = readIcsTree(lines.join('\r\n'));
-  return node;
+  return { node, lines };
 }
 
-export class IcsFileZones implements IcsTimezones {
-  private readonly programs = new Map<string, Promise<IcsNode>>();
-  private readonly timezones = new Map<string, ICAL.Timezone>();
+export class IcsFileZones implements IcsZoneOffsets {
+  private readonly programs = new Map<string, Promise<ProgramBlock>>();
+  /** Offsets of the TZIDs whose definition was found equal to the program's block. */
+  private readonly checked = new Map<string, BlockOffsets>();
+  private readonly keys = new WeakMap<IcsNode, string>();
+  private keyCounts: Map<string, number> | null = null;
 
   private constructor(private readonly definitions: Map<string, IcsNode[]>) {}
 
@@ -55,7 +64,7 @@ export class IcsFileZones implements IcsTimezones {
     for (const tzid of usedTzids(calendar.components)) {
       if (definitions.has(tzid)) continue;
       try {
-        definitions.set(tzid, [await zones.programBlock(tzid)]);
+        definitions.set(tzid, [(await zones.programBlock(tzid)).node]);
       } catch {
         // The groups that use it fail on their own.
       }
@@ -68,12 +77,29 @@ export class IcsFileZones implements IcsTimezones {
     return this.definitions.get(tzid) ?? [];
   }
 
-  /** Every definition, the added ones included. */
-  allDefinitions(): IcsNode[] {
-    return [...this.definitions.values()].flat();
+  /** The `icsComponentKey` of a block, worked out once. */
+  keyOf(node: IcsNode): string {
+    let key = this.keys.get(node);
+    if (key === undefined) {
+      key = icsComponentKey(node);
+      this.keys.set(node, key);
+    }
+    return key;
   }
 
-  programBlock(tzid: string): Promise<IcsNode> {
+  /** How many definitions (the added ones included) have a block's key. */
+  definitionsWithKey(key: string): number {
+    if (this.keyCounts === null) {
+      this.keyCounts = new Map();
+      for (const node of [...this.definitions.values()].flat()) {
+        const own = this.keyOf(node);
+        this.keyCounts.set(own, (this.keyCounts.get(own) ?? 0) + 1);
+      }
+    }
+    return this.keyCounts.get(key) ?? 0;
+  }
+
+  private programBlock(tzid: string): Promise<ProgramBlock> {
     let block = this.programs.get(tzid);
     if (block === undefined) {
       block = programBlock(tzid);
@@ -89,20 +115,19 @@ export class IcsFileZones implements IcsTimezones {
   async checkDefinition(tzid: string): Promise<void> {
     const program = await this.programBlock(tzid);
     const definitions = this.definitionsOf(tzid);
-    if (definitions.length !== 1 || icsComponentKey(definitions[0]) !== icsComponentKey(program)) {
+    if (definitions.length !== 1 || this.keyOf(definitions[0]) !== this.keyOf(program.node)) {
       throw new DomainError('INVALID_RECURRENCE', 'ics.timeZoneDefinition');
     }
+    if (!this.checked.has(tzid)) this.checked.set(tzid, blockOffsets(program.lines.join('\n'), ICS_FIRST_RULE_YEAR));
   }
 
-  /** The parser's zone of a TZID defined exactly once. */
-  timezone(tzid: string): ICAL.Timezone {
-    let zone = this.timezones.get(tzid);
-    if (zone === undefined) {
-      const definitions = this.definitionsOf(tzid);
-      if (definitions.length !== 1) throw new DomainError('INVALID_RECURRENCE', 'ics.timeZoneDefinition');
-      zone = new ICAL.Timezone({ component: icalComponent(definitions[0]), tzid });
-      this.timezones.set(tzid, zone);
-    }
-    return zone;
+  /**
+   * The offsets a checked TZID's definition gives, read from its block by our own reader (the
+   * parser's zones take only the first date of each RDATE line of a definition).
+   */
+  offsetsOf(tzid: string): BlockOffsets {
+    const offsets = this.checked.get(tzid);
+    if (offsets === undefined) throw new DomainError('INVALID_RECURRENCE', 'ics.timeZoneDefinition');
+    return offsets;
   }
 }

@@ -1,18 +1,18 @@
 // Instants and schedules read from calendar events under strict rules: a local time must name
 // the instant the file's zone definition gives it, in a zone the platform knows.
-import ICAL from 'ical.js';
 import { Temporal } from 'temporal-polyfill';
 import { DomainError } from '../errors/domainError';
 import type { AllDaySchedule, TimedSchedule } from '../record/recordTypes';
-import { epochSecondsOfInstantText, instantText } from '../time/civil';
+import { dayNumber, epochSecondsOfInstantText, instantText, SECONDS_PER_DAY } from '../time/civil';
 import { validateDate } from '../time/date';
 import { localDateTimeCandidates } from '../time/localDateTime';
 import { validateTimeZone } from '../time/timeZone';
 import { type IcsNode, type IcsProperty, propertiesNamed } from './icsTree';
+import { type BlockOffsets, wallClockReadings } from './vtimezoneOffsets';
 
-/** The parser's zones of a file, by TZID. */
-export interface IcsTimezones {
-  timezone(tzid: string): ICAL.Timezone;
+/** The offsets a file's zone definitions give, by TZID. */
+export interface IcsZoneOffsets {
+  offsetsOf(tzid: string): BlockOffsets;
 }
 
 const DATE = /^(\d{4})(\d{2})(\d{2})$/;
@@ -71,24 +71,26 @@ function wallClock(value: string): { local: string; match: RegExpExecArray } {
 
 /**
  * The instant of a date-time line. Its zone (TZID, or UTC) must be an IANA zone the platform
- * knows, and the instant the file's zone definition gives the wall-clock time must be one of
- * the instants that time has in that zone ("ics.timeZoneMismatch"); the earlier of a fold's
- * two is answered, as RFC 5545 reads a repeated local time.
+ * knows, and the file's zone definition must give the wall-clock time an instant that is one
+ * of the instants that time has in that zone ("ics.timeZoneMismatch"); the earlier of a
+ * fold's two is answered, as RFC 5545 reads a repeated local time.
  */
-export function readIcsInstant(property: IcsProperty, zones: IcsTimezones): string {
+export function readIcsInstant(property: IcsProperty, zones: IcsZoneOffsets): string {
   const zone = icsZoneName(property);
   if (zone === null) throw new DomainError('INVALID_TIME_ZONE', 'ics.timeZone');
   validateTimeZone(zone, 'ics.timeZone');
   const { local, match } = wallClock(rawIcsValue(property));
   const candidates = localDateTimeCandidates(local, zone);
-  let parsed: number;
+  let defined: number | undefined;
   if (match[7] === 'Z') {
-    parsed = epochSecondsOfInstantText(`${local}Z`);
+    defined = epochSecondsOfInstantText(`${local}Z`);
   } else {
     const [year, month, day, hour, minute, second] = match.slice(1, 7).map(Number);
-    parsed = ICAL.Time.fromData({ year, month, day, hour, minute, second, isDate: false }, zones.timezone(icsTzid(property) as string)).toUnixTime();
+    const wall = dayNumber(year, month, day) * SECONDS_PER_DAY + hour * 3600 + minute * 60 + second;
+    const offsets = zones.offsetsOf(icsTzid(property) as string);
+    [defined] = wallClockReadings(wall, (epochSeconds) => offsets.offsetAt(epochSeconds));
   }
-  if (!candidates.includes(instantText(parsed))) refuse('ics.timeZoneMismatch');
+  if (defined === undefined || !candidates.includes(instantText(defined))) refuse('ics.timeZoneMismatch');
   return candidates[0];
 }
 
@@ -119,7 +121,7 @@ function first(component: IcsNode, name: string): IcsProperty | undefined {
  * moved by DURATION (days in the zone's calendar, the time part exactly); without either an
  * all-day event lasts one day.
  */
-export function readIcsSchedule(component: IcsNode, zones: IcsTimezones): AllDaySchedule | TimedSchedule {
+export function readIcsSchedule(component: IcsNode, zones: IcsZoneOffsets): AllDaySchedule | TimedSchedule {
   const start = first(component, 'DTSTART');
   if (start === undefined) refuse('ics.start');
   const end = first(component, 'DTEND');

@@ -17,6 +17,9 @@ export interface IcsNode {
   readonly components: IcsNode[];
 }
 
+/** Components nested deeper than this are refused (calendars nest three deep), so no walk runs out of stack. */
+export const ICS_MAX_DEPTH = 16;
+
 function syntax(): never {
   throw new DomainError('INVALID_RECURRENCE', 'ics.syntax');
 }
@@ -45,7 +48,8 @@ function readProperty(line: string): IcsProperty {
 /**
  * The root components of a text (one leading byte-order mark removed), lines unfolded as
  * the parser unfolds them. A line the parser cannot read, a property outside any
- * component, or a component that does not end under its own name fails with "ics.syntax".
+ * component, a component that does not end under its own name, or one nested deeper than
+ * `ICS_MAX_DEPTH` fails with "ics.syntax".
  */
 export function readIcsTree(text: string): IcsNode[] {
   const body = text.startsWith('\uFEFF') ? text.slice(1) : text;
@@ -59,6 +63,7 @@ export function readIcsTree(text: string): IcsNode[] {
         if (current === undefined) syntax();
         current.properties.push(readProperty(line));
       } else if (mark.kind === 'BEGIN') {
+        if (open.length >= ICS_MAX_DEPTH) syntax();
         const node: IcsNode = { name: mark.name, properties: [], components: [] };
         (current === undefined ? roots : current.components).push(node);
         open.push(node);

@@ -7,7 +7,7 @@ import { historicalTimeZone } from './historicalTimeZone';
 import { type BlockOffsets, blockOffsets } from './vtimezoneOffsets';
 
 /** Yearly zone rules are first followed up to this year, later on demand. */
-const FIRST_RULE_YEAR = 2040;
+export const ICS_FIRST_RULE_YEAR = 2040;
 
 /** A zone as an export writes it: its canonical id, its block's content lines and their offsets. */
 export interface IcsZone {
@@ -26,7 +26,7 @@ export async function lookUpIcsZone(name: string): Promise<IcsZone | null> {
   try {
     const { id, block } = await historicalTimeZone(name);
     const lines = icsBlockLines(block);
-    return { id, lines, offsets: blockOffsets(lines.join('\n'), FIRST_RULE_YEAR) };
+    return { id, lines, offsets: blockOffsets(lines.join('\n'), ICS_FIRST_RULE_YEAR) };
   } catch (error) {
     if (!(error instanceof DomainError) || error.field !== 'ics.timeZone') throw error;
     return null;

@@ -1,5 +1,7 @@
 import { describe, expect, it } from 'vitest';
+import { expandOccurrencesV3 } from '../occurrences/occurrencesV3';
 import { validateRecordV3 } from '../record/recordV3';
+import { canonicalZoneName } from '../time/zoneIdentity';
 import { exportIcsV3 } from './exportIcsV3';
 import { previewIcsImportV3 } from './previewIcsImportV3';
 import { corpusId, LOSSLESS_CORPUS } from './testLosslessRecords';
@@ -8,6 +10,7 @@ const AT = '2026-06-01T08:00:00Z';
 const NOW = '2026-12-18T00:00:00.000Z';
 const NEW_ID = '11111111-1111-4111-8111-111111111111';
 const OPTIONS = { now: NOW, id: () => NEW_ID };
+const RANGE = { startDate: '2025-01-01', endDateExclusive: '2031-01-01', limit: 2000, timeZone: 'UTC' };
 
 const corpus = (name: string) => (LOSSLESS_CORPUS.find(([entry]) => entry.startsWith(name)) as readonly [string, object])[1];
 
@@ -53,6 +56,17 @@ describe('previewIcsImportV3 round trip', () => {
     expect(preview.records).toEqual(records.map((record) => validateRecordV3(record)));
   });
 
+  it.each(LOSSLESS_CORPUS)('%s, without the embedded record, reads as a series of the same occurrences', async (_name, record) => {
+    const text = (await exportIcsV3([record], { exportedAt: AT })).replace(/X-TESSAVORIN-RECORD-V3:[^\r]*\r\n(?: [^\r]*\r\n)*/, '');
+    const preview = await previewIcsImportV3(text, OPTIONS);
+    expect(preview.unsupported).toEqual([]);
+    // The zone is read from the TZID, which names the zone by its canonical id.
+    const seen = (value: unknown) => expandOccurrencesV3(value, RANGE).map(({ schedule, title, body, location }) => ({
+      schedule: schedule.kind === 'timed' ? { ...schedule, timeZone: canonicalZoneName(schedule.timeZone) } : schedule, title, body, location,
+    }));
+    expect(seen(preview.records[0])).toEqual(seen(record));
+  });
+
   it('reads a file without its zone blocks through the program\'s own', async () => {
     const text = (await exportIcsV3([corpus('weekly in Shanghai')], { exportedAt: AT })).replace(/BEGIN:VTIMEZONE[\s\S]*END:VTIMEZONE\r\n/, '');
     expect((await previewIcsImportV3(text, OPTIONS)).records).toEqual([validateRecordV3(corpus('weekly in Shanghai'))]);
@@ -62,8 +76,9 @@ describe('previewIcsImportV3 round trip', () => {
 describe('previewIcsImportV3 proof of the embedded record', () => {
   async function edited(edit: (text: string) => string): Promise<{ ids: string[]; reasons: string[] }> {
     const text = await exportIcsV3([corpus('weekly in Shanghai'), corpus('daily in Paris')], { exportedAt: AT });
-    const changed = edit(text);
-    expect(changed).not.toBe(text);
+    // Unfolded, so that edits meet whole lines; the reader takes lines of any length.
+    const changed = edit(text.replace(/\r\n /g, ''));
+    expect(changed).not.toBe(text.replace(/\r\n /g, ''));
     const preview = await previewIcsImportV3(changed, OPTIONS);
     return { ids: preview.records.map((record) => record.id), reasons: preview.unsupported.map(({ reason }) => reason) };
   }
@@ -74,6 +89,7 @@ describe('previewIcsImportV3 proof of the embedded record', () => {
     ['a rule part repeated, which the parser would merge', (text: string) => text.replace('RRULE:FREQ=WEEKLY;COUNT=10', 'RRULE:FREQ=WEEKLY;COUNT=11;COUNT=10'), 'ics.metadataMismatch'],
     ['an unknown rule part, which the parser would keep quietly', (text: string) => text.replace('RRULE:FREQ=WEEKLY;COUNT=10', 'RRULE:FREQ=WEEKLY;COUNT=10;X-EXTRA=1'), 'ics.metadataMismatch'],
     ['a UID of another id', (text: string) => text.replaceAll(`${corpusId(1)}@tessavorin`, `${corpusId(11)}@tessavorin`), 'ics.uid'],
+    ['an embedded record in another zone', (text: string) => text.replaceAll('Asia%2FShanghai', 'Asia%2FTokyo'), 'ics.timeZoneMetadataMismatch'],
     ['a record that is not percent-encoded JSON', (text: string) => text.replace('X-TESSAVORIN-RECORD-V3:%7B', 'X-TESSAVORIN-RECORD-V3:%7'), 'ics.metadata'],
   ])('%s leaves its group unsupported', async (_name, edit, reason) => {
     expect(await edited(edit)).toEqual({ ids: [corpusId(2)], reasons: [reason] });
@@ -198,6 +214,7 @@ describe('previewIcsImportV3 of the whole text', () => {
     ['more than 10 MiB', () => previewIcsImportV3(calendar([`X-PAD:${'x'.repeat(10_485_760)}`])), 'INVALID_INPUT', 'ics.bytes'],
     ['a line without a colon', () => previewIcsImportV3(calendar(['NONSENSE'])), 'INVALID_RECURRENCE', 'ics.syntax'],
     ['a component left open', () => previewIcsImportV3('BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nEND:VCALENDAR\r\n'), 'INVALID_RECURRENCE', 'ics.syntax'],
+    ['components nested too deep', () => previewIcsImportV3(calendar([...Array(20).fill('BEGIN:X-NEST'), ...Array(20).fill('END:X-NEST')])), 'INVALID_RECURRENCE', 'ics.syntax'],
     ['version 1.0', () => previewIcsImportV3(calendar([]).replace('VERSION:2.0', 'VERSION:1.0')), 'INVALID_RECURRENCE', 'ics.calendar'],
     ['two calendars', () => previewIcsImportV3(calendar([]) + calendar([])), 'INVALID_RECURRENCE', 'ics.calendar'],
     ['another root', () => previewIcsImportV3('BEGIN:VCARD\r\nVERSION:2.0\r\nEND:VCARD\r\n'), 'INVALID_RECURRENCE', 'ics.calendar'],

@@ -65,10 +65,8 @@ async function embeddedRecord(uid: string, events: readonly IcsNode[], master: I
   const record = decodeRecordMetadata(rawIcsValue(propertiesNamed(master, RECORD_METADATA_PROPERTY)[0]));
   if (uid !== `${record.id}@tessavorin`) refuse('ics.uid');
   const [copy] = readIcsTree(await exportIcsV3([record], { exportedAt: COMPARISON_STAMP }));
-  const fileKeys = zones.allDefinitions().map(icsComponentKey);
   for (const block of copy.components.filter((node) => node.name === 'VTIMEZONE')) {
-    const key = icsComponentKey(block);
-    if (fileKeys.filter((candidate) => candidate === key).length !== 1) refuse('ics.timeZoneMetadataMismatch');
+    if (zones.definitionsWithKey(icsComponentKey(block)) !== 1) refuse('ics.timeZoneMetadataMismatch');
   }
   if (icsGroupKey(events) !== icsGroupKey(copy.components.filter((node) => node.name === 'VEVENT'))) refuse('ics.metadataMismatch');
   return record;

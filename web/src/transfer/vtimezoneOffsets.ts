@@ -31,6 +31,15 @@ function offsetSeconds(text: string): number {
   return sign * (Number(text.slice(1, 3)) * 3600 + Number(text.slice(3, 5)) * 60 + Number(text.slice(5, 7) || 0));
 }
 
+/**
+ * The instants (epoch seconds, earlier first) at which clocks under the given offsets read a
+ * wall-clock time (its fields as seconds read as if UTC): none in a gap, two in a fold.
+ */
+export function wallClockReadings(local: number, offsetAt: (epochSeconds: number) => number): number[] {
+  const offsets = new Set([offsetAt(local - SECONDS_PER_DAY), offsetAt(local + SECONDS_PER_DAY)]);
+  return [...offsets].map((offset) => local - offset).filter((at) => at + offsetAt(at) === local).sort((a, b) => a - b);
+}
+
 /** The offsets of a block (LF lines, unfolded); yearly rules are followed as far as asked, from `lastYear` on. */
 export function blockOffsets(block: string, lastYear: number): BlockOffsets {
   let known = readChanges(block, lastYear);
