@@ -1,0 +1,91 @@
+// The widget settings card in Chromium: on Android it explains the widget and its switch hides
+// or shows item titles, stores the choice and asks for a republish; elsewhere it is not shown.
+import { afterAll, beforeAll, expect, test } from 'vitest';
+import type { Browser } from 'playwright-core';
+import { launchChromium } from './browser';
+import { serveModuleHarness } from './moduleHarness';
+import { narrow, screenshot, seriousFindings, wide } from './shellPage';
+import type * as Mount from './widgetCardMount';
+
+interface HarnessWindow {
+  harness: { card: typeof Mount };
+  mounted: Mount.MountedWidgetCard;
+}
+
+let browser: Browser;
+let harness: Awaited<ReturnType<typeof serveModuleHarness>>;
+
+beforeAll(async () => {
+  harness = await serveModuleHarness({ card: 'e2e/widgetCardMount.tsx' });
+  browser = await launchChromium();
+});
+
+afterAll(async () => {
+  await browser?.close();
+  await harness?.close();
+});
+
+async function openCard(platform: string, viewport = wide, theme: 'light' | 'dark' = 'light') {
+  const context = await browser.newContext({ viewport, colorScheme: theme });
+  const page = await context.newPage();
+  const errors: string[] = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  await page.goto(harness.url);
+  await page.waitForFunction(() => 'harness' in window);
+  await page.evaluate(
+    ([name, scheme]) => {
+      const w = window as unknown as HarnessWindow;
+      w.mounted = w.harness.card.mountWidgetCard(name as string, scheme as 'light');
+    },
+    [platform, theme],
+  );
+  return { page, errors, close: () => context.close() };
+}
+
+test('on Android the switch hides titles, stores "hidden", republishes, and shows them again', async () => {
+  const { page, errors, close } = await openCard('android');
+  await page.getByRole('heading', { name: '桌面小组件' }).waitFor();
+  const toggle = page.getByRole('switch', { name: '在小组件上显示日程标题' });
+  expect(await toggle.isChecked()).toBe(true);
+  await toggle.click();
+  expect(await toggle.isChecked()).toBe(false);
+  expect(await page.evaluate(() => localStorage.getItem('tessavorin-widget-titles'))).toBe('hidden');
+  expect(await page.evaluate(() => (window as unknown as HarnessWindow).mounted.refreshes)).toBe(1);
+  await toggle.click();
+  expect(await page.evaluate(() => localStorage.getItem('tessavorin-widget-titles'))).toBeNull();
+  expect(await page.evaluate(() => (window as unknown as HarnessWindow).mounted.refreshes)).toBe(2);
+  expect(await seriousFindings(page)).toEqual([]);
+  expect(errors).toEqual([]);
+  await close();
+});
+
+test('a stored choice is read when the card is first shown', async () => {
+  const { page, close } = await openCard('android');
+  await page.evaluate(() => localStorage.setItem('tessavorin-widget-titles', 'hidden'));
+  await page.reload();
+  await page.waitForFunction(() => 'harness' in window);
+  await page.evaluate(() => {
+    const w = window as unknown as HarnessWindow;
+    w.mounted = w.harness.card.mountWidgetCard('android', 'light');
+  });
+  expect(await page.getByRole('switch', { name: '在小组件上显示日程标题' }).isChecked()).toBe(false);
+  await close();
+});
+
+test('on another platform the card is not shown', async () => {
+  const { page, close } = await openCard('windows');
+  expect(await page.locator('section.widget-card').count()).toBe(0);
+  await close();
+});
+
+test('screens: wide and narrow, light and dark', async () => {
+  for (const [name, viewport] of [['wide', wide], ['narrow', narrow]] as const) {
+    for (const theme of ['light', 'dark'] as const) {
+      const { page, close } = await openCard('android', viewport, theme);
+      await page.getByRole('heading', { name: '桌面小组件' }).waitFor();
+      expect(await seriousFindings(page)).toEqual([]);
+      await screenshot(page, `widget-card-${name}-${theme}`);
+      await close();
+    }
+  }
+});
