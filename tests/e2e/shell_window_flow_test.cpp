@@ -1,6 +1,7 @@
 // The built page in the real window over the host's store: the application frame renders under
 // the page's Content-Security-Policy without refused scripts or styles, the today page lists what
-// the repository stored, and a user's main road through the record screens works end to end.
+// the repository stored, a link the system refuses shows its failure, and a user's main road
+// through the record screens works end to end.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -10,6 +11,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "command_protocol/refusal.h"
 #include "commands/app_state.h"
@@ -162,34 +165,44 @@ constexpr const char* kUserActions = R"(
   };
 )";
 
-TEST_F(ShellWindowFlow, TheTodayPageListsAnEventStoredThroughTheRepositoryWithItsTime) {
-  // A daily stand-up stored by the page's own repository over the host, from the page of its
-  // modules. It starts yesterday in the zone the page reads from the system, so today holds one
-  // occurrence whenever the window shows it.
-  const std::string page = webkit_web_view_get_uri(harness_->shell().web_view());
-  harness_->navigate(page + "modules/index.html");
-  ASSERT_EQ(harness_->evaluate(kNativeHarnessReady), "true");
-  ASSERT_EQ(harness_->evaluate(R"(
+// Saves the record the script `record` evaluates to through the page's own repository over the
+// host, from the page of its modules (`time` and `zone` in scope), then loads the application's
+// page again.
+void store_through_repository(WebViewHarness& harness, const std::string& record) {
+  const std::string page = webkit_web_view_get_uri(harness.shell().web_view());
+  harness.navigate(page + "modules/index.html");
+  ASSERT_EQ(harness.evaluate(kNativeHarnessReady), "true");
+  ASSERT_EQ(harness.evaluate(R"(
     const { store, bridge, time } = window.harness;
     const repo = new store.WorkspaceRepository(bridge.workspaceDriver, { workspaceId: 'guest' });
     await repo.initialize(null);
     const zone = store.defaultPreferences().timeZone;
-    const yesterday = time.addDays(time.localDateOfInstantText(new Date().toISOString(), zone), -1);
-    const at = (clock) => time.resolveLocalDateTime(`${yesterday}T${clock}`, zone, 'earlier');
-    const saved = await repo.save({
-      schemaVersion: 1, id: '3f2504e0-4f89-41d3-9a0c-0305e82c3302', kind: 'event', title: '每日站会', body: '',
-      status: 'active', priority: 'normal', tags: [], links: [],
-      schedule: { kind: 'timed', start: at('14:30'), end: at('15:15'), timeZone: zone },
-      recurrence: { frequency: 'daily', interval: 1, count: null, until: null },
-      location: '', google: { enabled: false, includeBody: false, includeLocation: false }, reminderMinutes: null,
-      reminderChannel: 'local', deletedAt: null, createdAt: '2026-05-01T08:00:00.000Z', updatedAt: '2026-05-01T08:00:00.000Z',
-    });
+    const saved = await repo.save(()" + record + R"()());
     return saved.records.length;
   )"),
             "1");
+  harness.navigate(page);
+}
 
-  // The application's page again, on the today page.
-  harness_->navigate(page);
+constexpr const char* kRecordDefaults = R"(
+  schemaVersion: 1, body: '', status: 'active', priority: 'normal', tags: [], links: [], recurrence: null,
+  location: '', google: { enabled: false, includeBody: false, includeLocation: false }, reminderMinutes: null,
+  reminderChannel: 'local', deletedAt: null, createdAt: '2026-05-01T08:00:00.000Z', updatedAt: '2026-05-01T08:00:00.000Z',
+)";
+
+TEST_F(ShellWindowFlow, TheTodayPageListsAnEventStoredThroughTheRepositoryWithItsTime) {
+  // A daily stand-up starting yesterday in the zone the page reads from the system, so today holds
+  // one occurrence whenever the window shows it.
+  ASSERT_NO_FATAL_FAILURE(store_through_repository(*harness_, std::string(R"(() => {
+    const yesterday = time.addDays(time.localDateOfInstantText(new Date().toISOString(), zone), -1);
+    const at = (clock) => time.resolveLocalDateTime(`${yesterday}T${clock}`, zone, 'earlier');
+    return {)") + kRecordDefaults + R"(
+      id: '3f2504e0-4f89-41d3-9a0c-0305e82c3302', kind: 'event', title: '每日站会',
+      schedule: { kind: 'timed', start: at('14:30'), end: at('15:15'), timeZone: zone },
+      recurrence: { frequency: 'daily', interval: 1, count: null, until: null },
+    };
+  })"));
+
   EXPECT_EQ(harness_->evaluate(std::string(kUserActions) + R"(
     await reachShell();
     location.hash = '#/today';
@@ -204,6 +217,32 @@ TEST_F(ShellWindowFlow, TheTodayPageListsAnEventStoredThroughTheRepositoryWithIt
     ]);
   )"),
             R"([["每日站会",["14:30","15:15"]]])");
+}
+
+TEST_F(ShellWindowFlow, ALinkTheSystemRefusesToOpenShowsTheFailureInTheDetailView) {
+  std::vector<std::string> handed;
+  services_.open_url = [&handed](const std::string& url) {
+    handed.push_back(url);
+    return std::string("no handler for the link");
+  };
+  ASSERT_NO_FATAL_FAILURE(store_through_repository(*harness_, std::string(R"(() => ({)") + kRecordDefaults + R"(
+    id: '3f2504e0-4f89-41d3-9a0c-0305e82c3303', kind: 'note', title: '阅读清单', links: ['https://example.com/books?list=1'],
+    schedule: { kind: 'none' },
+  }))"));
+
+  EXPECT_EQ(harness_->evaluate(std::string(kUserActions) + R"(
+    await reachShell();
+    location.hash = '#/search';
+    type(await until(() => document.querySelector('#record-search'), 'the search list'), '阅读');
+    await until(() => titles()[0] === '阅读清单', 'the note in the search results');
+    document.querySelector('.record-list .record-open').click();
+    const detail = await until(() => dialogNamed('备忘录'), 'the detail view');
+    detail.querySelector('.external-link').click();
+    const banner = await until(() => detail.querySelector('.error-banner[role=alert]'), 'the failure banner');
+    return [banner.textContent, !!dialogNamed('备忘录')];
+  )"),
+            R"(["系统操作未完成，请重试",true])");
+  EXPECT_EQ(handed, std::vector<std::string>{"https://example.com/books?list=1"});
 }
 
 TEST_F(ShellWindowFlow, TheMainRoadCreatesFindsReopensDeletesAndRestoresAnEvent) {

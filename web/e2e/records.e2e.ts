@@ -3,7 +3,8 @@ import { cp, mkdtemp, rename, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, expect, test } from 'vitest';
-import type { Browser, Page } from 'playwright-core';
+import type { Browser, BrowserContext, Page } from 'playwright-core';
+import type { Record } from '../src/record';
 import { buildModulePage } from './build-module-page.mjs';
 import { builtPageDir, launchChromium, servePage } from './browser';
 import { narrow, openShell, reachShell, screenshot, seriousFindings, wide } from './shellPage';
@@ -303,4 +304,152 @@ test('screenshots and accessibility checks of the list, detail and editor: wide 
       await shell.context.close();
     }
   }
+});
+
+/** The stored records, read through a controller of the harness page in a page of its own. */
+async function storedRecords(context: BrowserContext, url: string): Promise<Record[]> {
+  const page = await context.newPage();
+  await page.goto(`${url}/harness.html`);
+  await page.waitForFunction(() => 'harness' in window);
+  const records = await page.evaluate(async () => {
+    const w = window as unknown as { harness: { controller: typeof ControllerModule } };
+    const app = new w.harness.controller.AppController();
+    await app.start();
+    return JSON.parse(JSON.stringify(app.getSnapshot().records)) as unknown[];
+  });
+  await page.close();
+  return records as Record[];
+}
+
+async function saveEditor(page: Page): Promise<void> {
+  await editor(page).getByRole('button', { name: '保存', exact: true }).click();
+  await editor(page).waitFor({ state: 'detached' });
+}
+
+test('reminders: one keeps the schema version 1, two raise it to 2, and going back to one keeps 2', async () => {
+  const { page, context, errors } = await openShell(browser, `${server.url}/#/search`);
+  await newEvent(page);
+  const dialog = editor(page);
+  await dialog.locator('input[name="title"]').fill('版本提醒');
+  for (const label of ['1天前', '2小时前']) await dialog.locator('.reminder-choice', { hasText: label }).locator('input').click();
+  await expect(dialog.locator('.reminder-choice.selected').allTextContents()).resolves.toEqual(['1小时前']);
+  await saveEditor(page);
+  const versions = async () => {
+    const found = (await storedRecords(context, server.url)).filter((record) => record.title === '版本提醒');
+    expect(found).toHaveLength(1);
+    const [record] = found;
+    const rules = record.schemaVersion === 2 ? (record.experience.reminders?.rules ?? []) : [];
+    return [record.schemaVersion, record.reminderMinutes, rules.map((rule) => (rule.kind === 'relative' ? rule.offsetMinutes : rule.kind))];
+  };
+  await expect(versions()).resolves.toEqual([1, 60, []]);
+
+  const reopen = async () => {
+    await page.locator('#record-search').fill('版本提醒');
+    await page.locator('.record-list .record-open').first().click();
+    await page.getByRole('dialog', { name: '日程' }).getByRole('button', { name: '编辑', exact: true }).click();
+    await editor(page).waitFor();
+  };
+  await reopen();
+  await editor(page).locator('.reminder-choice', { hasText: '2小时前' }).locator('input').click();
+  await saveEditor(page);
+  await expect(versions()).resolves.toEqual([2, null, [-120, -60]]);
+
+  await reopen();
+  await expect(editor(page).locator('.reminder-choice.selected').allTextContents()).resolves.toEqual(['2小时前', '1小时前']);
+  await editor(page).locator('.reminder-choice', { hasText: '2小时前' }).locator('input').click();
+  await saveEditor(page);
+  await expect(versions()).resolves.toEqual([2, null, [-60]]);
+  expect(errors).toEqual([]);
+  await context.close();
+});
+
+test('a date-only milestone on the Google channel with two reminders is refused, and one reminder saves', async () => {
+  const { page, context } = await openShell(browser, `${server.url}/#/search`);
+  await newEvent(page);
+  const dialog = editor(page);
+  await dialog.getByRole('button', { name: '重要日期' }).click();
+  await dialog.locator('input[name="title"]').fill('发布日');
+  await dialog.locator('select[name="mode"]').selectOption('date');
+  await dialog.locator('input[name="date"]').fill('2026-03-10');
+  await dialog.getByRole('button', { name: '其他时间' }).click();
+  for (const value of ['1440', '60']) {
+    await dialog.getByLabel('提前分钟数').fill(value);
+    await dialog.getByRole('button', { name: '添加提醒' }).click();
+  }
+  await expect(dialog.locator('.reminder-choice.selected').allTextContents()).resolves.toEqual(['1天前', '1小时前']);
+  // Without an account the switch and the channel are still offered: they take effect once one is linked.
+  await dialog.locator('input[name="google"]').check();
+  await dialog.locator('select[name="reminderChannel"]').selectOption('google');
+  await expect(dialog.locator('.warning-text').textContent()).resolves.toBe('全天和仅日期日程的多次提醒，请选择本机提醒，以当天09:00为基准。');
+  await dialog.getByRole('button', { name: '保存', exact: true }).click();
+  const refusal = dialog.locator('.error-banner[role=alert]');
+  await refusal.waitFor();
+  await expect(refusal.textContent()).resolves.toBe('全天和仅日期日程的多次提醒，请选择本机提醒，以当天09:00为基准。');
+  await refusal.scrollIntoViewIfNeeded();
+  await screenshot(page, 'editor-google-date-refused-wide-light');
+  expect(await seriousFindings(page)).toEqual([]);
+  await expect(storedRecords(context, server.url)).resolves.toEqual([]);
+
+  await dialog.locator('.reminder-choice', { hasText: '1天前' }).locator('input').click();
+  await saveEditor(page);
+  const [stored] = await storedRecords(context, server.url);
+  expect([stored.kind, stored.schedule, stored.reminderChannel, stored.reminderMinutes]).toEqual(['milestone', { kind: 'date', date: '2026-03-10' }, 'google', 60]);
+  await context.close();
+});
+
+/** A page in Shanghai whose clock stands at `instant`. */
+async function openAt(instant: string): Promise<{ page: Page; context: BrowserContext }> {
+  const context = await browser.newContext({ viewport: wide, timezoneId: 'Asia/Shanghai', serviceWorkers: 'block' });
+  await context.clock.setFixedTime(new Date(instant));
+  const page = await context.newPage();
+  return { page, context };
+}
+
+const dailySeries = note(500, {
+  kind: 'event', title: '晨跑', schedule: { kind: 'timed', start: '2026-03-02T01:00:00Z', end: '2026-03-02T02:00:00Z', timeZone: 'Asia/Shanghai' },
+  recurrence: { frequency: 'daily', interval: 1, count: 10, until: null },
+});
+
+test('a series opened from its third occurrence shows it, and editing "this and following" splits it into 2 and 8', async () => {
+  const { page, context } = await openAt('2026-03-04T04:00:00Z');
+  await seed(page, server.url, [dailySeries]);
+  await page.goto(`${server.url}/#/today`);
+  await reachShell(page);
+  await page.locator('.today-page .agenda-section .record-open', { hasText: '晨跑' }).click();
+  const detail = page.getByRole('dialog', { name: '日程' });
+  const shown = await detail.getByTestId('detail-schedule').textContent();
+  expect(shown).toMatch(/^2026年3月4日.*9:00.*2026年3月4日.*10:00$/);
+  await detail.getByRole('button', { name: '编辑', exact: true }).click();
+  await page.getByRole('dialog', { name: '修改哪些重复日程？' }).getByRole('button', { name: '这次及以后' }).click();
+  const dialog = editor(page);
+  await expect(dialog.locator('input[name="start"]').inputValue()).resolves.toBe('2026-03-04T09:00');
+  await dialog.locator('input[name="title"]').fill('晨跑（新路线）');
+  await saveEditor(page);
+
+  const stored = (await storedRecords(context, server.url)).sort((a, b) => a.schedule.kind === 'timed' && b.schedule.kind === 'timed' ? a.schedule.start.localeCompare(b.schedule.start) : 0);
+  expect(stored.map((record) => [record.title, record.schedule.kind === 'timed' && record.schedule.start, record.recurrence?.count])).toEqual([
+    ['晨跑', '2026-03-02T01:00:00Z', 2],
+    ['晨跑（新路线）', '2026-03-04T01:00:00Z', 8],
+  ]);
+  await context.close();
+});
+
+test('deleting from the detail offers an undo in the toast that restores the record', async () => {
+  const context = await browser.newContext({ viewport: wide, serviceWorkers: 'block' });
+  const page = await context.newPage();
+  await seed(page, server.url, [note(600, { title: '可撤销的笔记' })]);
+  await page.goto(`${server.url}/#/search`);
+  await reachShell(page);
+  await page.locator('#record-search').fill('可撤销');
+  await page.locator('.record-list .record-open').first().click();
+  const detail = page.getByRole('dialog', { name: '备忘录' });
+  await detail.getByRole('button', { name: '删除' }).click();
+  await page.getByRole('dialog', { name: '移到回收站？' }).getByRole('button', { name: '删除' }).click();
+  await detail.waitFor({ state: 'detached' });
+  await expect(page.locator('.record-list .record-title').count()).resolves.toBe(0);
+  await page.getByRole('button', { name: '撤销' }).click();
+  await page.locator('.record-list .record-title', { hasText: '可撤销的笔记' }).waitFor();
+  const [stored] = await storedRecords(context, server.url);
+  expect([stored.title, stored.deletedAt]).toEqual(['可撤销的笔记', null]);
+  await context.close();
 });

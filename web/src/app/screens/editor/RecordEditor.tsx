@@ -177,7 +177,7 @@ export function RecordEditor({ request, controller }: { request: EditorRequest; 
           {draft.mode !== 'none' && (
             <div className="editor-reminder-fields">
               <ReminderPicker value={draft.reminder} onChange={(value) => update('reminder', value)} />
-              <Field label={translate('editor.reminderChannel')} hint={!channelOffered && googleAllowed && draft.reminder === 'custom' ? translate('editor.preservedReminders') : undefined}>
+              <Field label={translate('editor.reminderChannel')} hint={!channelOffered && googleAllowed && draft.reminder === 'custom' ? translate('editor.customRemindersLocalOnly') : undefined}>
                 {(id) => (
                   <select id={id} name="reminderChannel" value={channel} onChange={(event) => update('reminderChannel', event.target.value as EditorFields['reminderChannel'])}>
                     <option value="local">{translate('editor.local')}</option>
