@@ -47,23 +47,6 @@ ApiResult<std::optional<std::string>> read_small_file(const std::filesystem::pat
   return std::optional<std::string>(std::move(bytes));
 }
 
-// Quotes one Exec argument (Desktop Entry Specification): in double quotes, with '"', '`', '$'
-// and '\' escaped by a backslash and '%' doubled; then escaped as a string value ('\' doubled).
-std::string quote_exec_argument(std::string_view argument) {
-  std::string quoted = "\"";
-  for (char c : argument) {
-    if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
-    if (c == '%') quoted += '%';
-    quoted += c;
-  }
-  quoted += '"';
-  std::string value;
-  for (char c : quoted) {
-    if (c == '\\') value += '\\';
-    value += c;
-  }
-  return value;
-}
 
 // The string value's escapes (\s \n \t \r \\) undone; none for a stray backslash.
 std::optional<std::string> unescape_value(std::string_view value) {
@@ -136,6 +119,22 @@ std::optional<std::vector<std::string>> split_exec(std::string_view exec) {
 }
 
 }  // namespace
+
+std::string quote_exec_argument(std::string_view argument) {
+  std::string quoted = "\"";
+  for (char c : argument) {
+    if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
+    if (c == '%') quoted += '%';
+    quoted += c;
+  }
+  quoted += '"';
+  std::string value;
+  for (char c : quoted) {
+    if (c == '\\') value += '\\';
+    value += c;
+  }
+  return value;
+}
 
 std::optional<std::string> desktop_entry_text(const ShellLink& link) {
   for (const std::string* text : {&link.target, &link.arguments}) {

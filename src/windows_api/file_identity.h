@@ -49,6 +49,11 @@ class FileIdentityPlatform final : public IdentityPlatform {
 std::optional<std::string> desktop_entry_text(const ShellLink& link);
 std::optional<ShellLink> parse_desktop_entry(std::string_view text);
 
+// One Exec argument quoted as the Desktop Entry Specification says: in double quotes, with '"',
+// '`', '$' and '\' escaped by a backslash and '%' doubled; then escaped as a string value ('\'
+// doubled).
+std::string quote_exec_argument(std::string_view argument);
+
 // Replaces `path` with `bytes`: a temporary file beside it, synced, then renamed over it.
 bool replace_file(const std::filesystem::path& path, std::string_view bytes);
 

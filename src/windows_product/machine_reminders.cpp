@@ -5,16 +5,15 @@
 #include "windows_api/file_identity.h"
 #include "windows_api/file_notifications.h"
 #include "windows_product/notification_identity.h"
+#include "windows_product/reminder_agent_files.h"
 #include "windows_product/reminder_command_handler.h"
 
 namespace tessavorin::windows_product {
 namespace {
 
-constexpr std::string_view kApiFolder = "windows-api";
-
 windows_api::FileIdentityPlatform identity_platform(const std::filesystem::path& data_directory,
                                                     std::optional<std::string> executable) {
-  return windows_api::FileIdentityPlatform(data_directory / kApiFolder, user_data_directory() / "applications",
+  return windows_api::FileIdentityPlatform(notification_folder(data_directory), user_data_directory() / "applications",
                                            std::move(executable));
 }
 
@@ -30,17 +29,20 @@ std::filesystem::path user_data_directory() {
 std::filesystem::path application_data_directory() { return user_data_directory() / "com.tessavorin.app"; }
 
 bool register_notification_identity(const std::filesystem::path& data_directory, std::optional<std::string> executable) {
-  auto identity = identity_platform(data_directory, std::move(executable));
-  return static_cast<bool>(register_notification_identity(identity));
+  auto identity = identity_platform(data_directory, executable);
+  if (!register_notification_identity(identity)) return false;
+  // The delivery agent starts at every login from then on.
+  return write_reminder_agent_autostart(autostart_directory(), reminder_agent_path(executable).string());
 }
 
 bool unregister_notification_identity(const std::filesystem::path& data_directory,
                                       std::optional<std::string> executable) {
   auto identity = identity_platform(data_directory, std::move(executable));
-  windows_api::FileNotificationPlatform notifications(data_directory / kApiFolder);
+  windows_api::FileNotificationPlatform notifications(notification_folder(data_directory));
   windows_api::SystemPreciseClock clock;
   windows_api::FirstUseToastState first_use;
-  return static_cast<bool>(unregister_notification_identity(identity, {&notifications, &clock, &first_use}));
+  if (!unregister_notification_identity(identity, {&notifications, &clock, &first_use})) return false;
+  return remove_reminder_agent_autostart(autostart_directory());
 }
 
 bool register_notification_identity() { return register_notification_identity(application_data_directory()); }
@@ -48,10 +50,10 @@ bool unregister_notification_identity() { return unregister_notification_identit
 
 std::shared_ptr<const platform::WindowsProductCommandHandler> machine_reminder_handler(
     std::shared_ptr<State> state, const std::filesystem::path& data_directory, std::function<std::int64_t()> now,
-    std::optional<std::string> executable) {
+    std::optional<std::string> executable, std::function<void()> queue_changed) {
   ReminderServices services;
   services.state = std::move(state);
-  services.notification_platform = [folder = data_directory / kApiFolder] {
+  services.notification_platform = [folder = notification_folder(data_directory)] {
     return std::unique_ptr<windows_api::NotificationPlatform>(
         std::make_unique<windows_api::FileNotificationPlatform>(folder));
   };
@@ -62,6 +64,7 @@ std::shared_ptr<const platform::WindowsProductCommandHandler> machine_reminder_h
     return notification_identity_registered(identity);
   };
   services.now = std::move(now);
+  services.queue_changed = std::move(queue_changed);
   return std::make_shared<const ReminderCommandHandler>(std::move(services));
 }
 

@@ -99,6 +99,16 @@ PlatformOutcome registered_answer(std::string_view name, nlohmann::json& request
   return nlohmann::json{{"revision", plan->revision}, {"scheduledCount", scheduled->size()}};
 }
 
+// Opens the notifier for one command; it is released (its changes made) on return.
+PlatformOutcome with_notifier(const ReminderServices& services, std::string_view name, nlohmann::json& request,
+                              const storage::Connection& journal) {
+  const auto platform = services.notification_platform();
+  auto notifier = windows_api::open_toast_notifier(*platform, *services.precise_clock, *services.first_use);
+  if (!notifier) return fail(notifier.error());
+  const std::int64_t now = services.now();
+  return registered_answer(name, request, journal, *notifier, now);
+}
+
 }  // namespace
 
 PlatformOutcome ReminderCommandHandler::handle_windows_product_command(std::string_view name,
@@ -113,11 +123,9 @@ PlatformOutcome ReminderCommandHandler::handle_windows_product_command(std::stri
   if (!registered) return fail(registered.error());
   if (!*registered) return unregistered_answer(name, *journal);
 
-  const auto platform = services_.notification_platform();
-  auto notifier = windows_api::open_toast_notifier(*platform, *services_.precise_clock, *services_.first_use);
-  if (!notifier) return fail(notifier.error());
-  const std::int64_t now = services_.now();
-  return registered_answer(name, working, *journal, *notifier, now);
+  PlatformOutcome outcome = with_notifier(services_, name, working, *journal);
+  if (name != kPermission && services_.queue_changed) services_.queue_changed();
+  return outcome;
 }
 
 }  // namespace tessavorin::windows_product

@@ -37,6 +37,9 @@ struct ReminderServices {
   std::function<PlatformResult<bool>()> identity_registered;
   // The command's clock: whole Unix seconds, 0 before 1970.
   std::function<std::int64_t()> now;
+  // Runs (when set) after a status, reconcile or cancel call that opened the notifier, once the
+  // notifier is released and its changes are made; still under the state lock.
+  std::function<void()> queue_changed;
 };
 
 class ReminderCommandHandler final : public platform::WindowsProductCommandHandler {
