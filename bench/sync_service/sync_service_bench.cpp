@@ -163,8 +163,18 @@ struct Device {
   int next = 0;
 };
 
+// A task every device accepts, about a kilobyte of canonical JSON with its body.
+nlohmann::json kilobyte_record(const std::string& id) {
+  static const std::string body(600, 'x');
+  return {{"schemaVersion", 1}, {"id", id}, {"kind", "task"}, {"title", "bench"}, {"body", body}, {"status", "active"},
+          {"priority", "normal"}, {"tags", nlohmann::json::array()}, {"links", nlohmann::json::array()},
+          {"schedule", {{"kind", "none"}}}, {"recurrence", nullptr}, {"location", ""},
+          {"google", {{"enabled", false}, {"includeBody", false}, {"includeLocation", false}}},
+          {"reminderMinutes", nullptr}, {"reminderChannel", "local"}, {"deletedAt", nullptr},
+          {"createdAt", "2026-12-01T08:00:00.000Z"}, {"updatedAt", "2026-12-01T08:00:00.000Z"}};
+}
+
 std::string push_round(Device& device, int index) {
-  static const std::string kilobyte(1000, 'x');
   nlohmann::json mutations = nlohmann::json::array();
   for (int i = 0; i < 50; ++i) {
     char id[40];
@@ -175,7 +185,7 @@ std::string push_round(Device& device, int index) {
                          {"recordId", record_id},
                          {"baseVersion", device.known[record_id]},
                          {"operation", "upsert"},
-                         {"content", {{"id", record_id}, {"schemaVersion", 1}, {"body", kilobyte}}}});
+                         {"content", kilobyte_record(record_id)}});
   }
   return nlohmann::json{{"protocolVersion", 2}, {"deviceId", random_uuid()}, {"mutations", mutations}}.dump();
 }

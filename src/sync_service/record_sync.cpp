@@ -9,6 +9,7 @@
 #include "canonical/canonical_sha256.h"
 #include "json/parse.h"
 #include "json/read.h"
+#include "record_check/record_check.h"
 #include "sync_service/request_body.h"
 
 namespace tessavorin::sync_service {
@@ -82,17 +83,20 @@ ApiResult<Mutation> read_mutation(const nlohmann::json& value) {
   mutation.base_version = static_cast<std::int64_t>(base_version);
   mutation.content = *content;
 
-  // The record itself: its id must be the mutation's record, its schema version 1 or 2, and
-  // its canonical text within the cap.
+  // The record itself: its schema version 1 or 2, accepted by the record rules every device
+  // applies (a record one device refuses would stop every device's pull at it), its id the
+  // mutation's record, and its canonical text within the cap.
   const auto* id = json::find_member(*content, "id");
   const auto* id_text = id ? json::read_text(*id) : nullptr;
   const auto content_id = id_text ? page_uuid(*id_text) : std::nullopt;
   const auto* schema = json::find_member(*content, "schemaVersion");
   const std::uint64_t schema_version = safe_count(schema).value_or(0);
-  if (!content_id || *content_id != mutation.record_id) {
-    mutation.refusal = ApiError{400, "INVALID_INPUT", std::string("id"), std::nullopt, std::nullopt};
-  } else if (schema_version != 1 && schema_version != 2) {
+  if (schema_version != 1 && schema_version != 2) {
     mutation.refusal = ApiError{400, "SCHEMA_UNSUPPORTED", std::nullopt, std::nullopt, std::nullopt};
+  } else if (const auto checked = record_check::check_record(*content); !checked) {
+    mutation.refusal = ApiError{400, checked.error().code, checked.error().field, std::nullopt, std::nullopt};
+  } else if (!content_id || *content_id != mutation.record_id) {
+    mutation.refusal = ApiError{400, "INVALID_INPUT", std::string("id"), std::nullopt, std::nullopt};
   } else if (auto text = canonical::canonical_json_string(*content, kMaxRecordBytes); !text) {
     mutation.refusal = ApiError{400, "INVALID_INPUT", std::string("content"), std::nullopt, std::nullopt};
   } else {
@@ -104,9 +108,14 @@ ApiResult<Mutation> read_mutation(const nlohmann::json& value) {
                                   {"baseVersion", mutation.base_version},
                                   {"operation", "upsert"},
                                   {"content", mutation.content}};
+  // A content without canonical text (a number with a fraction, say) has no hash; it is
+  // rejected on its own, and its id, never logged, can only match a logged mutation as reused.
   auto hash = canonical::canonical_sha256_hex(request);
-  if (!hash) return invalid_input("mutation");
-  mutation.request_hash = std::move(*hash);
+  if (hash) {
+    mutation.request_hash = std::move(*hash);
+  } else if (!mutation.refusal) {
+    return invalid_input("mutation");
+  }
   return mutation;
 }
 

@@ -29,7 +29,7 @@ class FaultRulesFlow : public ::testing::Test {
                            {"recordId", uuid(2, i)},
                            {"baseVersion", 0},
                            {"operation", "upsert"},
-                           {"content", {{"id", uuid(2, i)}, {"schemaVersion", 1}}}});
+                           {"content", task_record(uuid(2, i), 1, "r")}});
     }
     return {{"protocolVersion", 2}, {"deviceId", uuid(0xd0, 1)}, {"mutations", mutations}};
   }

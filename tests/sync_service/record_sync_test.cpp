@@ -2,20 +2,23 @@
 // conflicts, exactly-once mutations, cursors, page limits, and concurrent devices.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <mutex>
 #include <random>
 #include <set>
 #include <thread>
 
+#include "canonical/canonical_json.h"
+#include "json/parse.h"
 #include "running_service.h"
+#include "sync_service/record_sync.h"
 
 namespace tessavorin::sync_service::testing {
 namespace {
 
-nlohmann::json record(const std::string& id, int schema, const std::string& title) {
-  return {{"title", title}, {"schemaVersion", schema}, {"id", id}};
-}
+nlohmann::json record(const std::string& id, int schema, const std::string& title) { return task_record(id, schema, title); }
 
 nlohmann::json mutation(const std::string& mutation_id, const std::string& record_id, long long base,
                         const nlohmann::json& content) {
@@ -58,9 +61,11 @@ TEST_F(RecordSyncFlow, CapabilitiesOfferBothProtocols) {
 }
 
 TEST_F(RecordSyncFlow, PushedRecordsComeBackCanonicalAndPullReachesTheEnd) {
-  const auto pushed = results(2, {mutation(uuid(1, 1), uuid(2, 1), 0, nlohmann::json::parse(
-                                                                         R"({"schemaVersion":1.0,"title":"a","id":")" +
-                                                                         uuid(2, 1) + R"("})")),
+  // Sent with schemaVersion written 1.0 and a space the canonical text leaves out.
+  std::string sent = record(uuid(2, 1), 1, "a").dump();
+  const std::string one = R"("schemaVersion":1)";
+  sent.replace(sent.find(one), one.size(), R"("schemaVersion": 1.0)");
+  const auto pushed = results(2, {mutation(uuid(1, 1), uuid(2, 1), 0, *json::parse_json(sent, 8)),
                                   mutation(uuid(1, 2), uuid(2, 2), 0, record(uuid(2, 2), 1, "b")),
                                   mutation(uuid(1, 3), uuid(2, 3), 0, record(uuid(2, 3), 2, "c"))});
   ASSERT_EQ(pushed.size(), 3u);
@@ -70,7 +75,7 @@ TEST_F(RecordSyncFlow, PushedRecordsComeBackCanonicalAndPullReachesTheEnd) {
     EXPECT_EQ(result["record"]["ownerId"], owner_);
     EXPECT_EQ(result["record"]["version"], 1);
   }
-  EXPECT_EQ(pushed[0]["record"]["content"].dump(), R"({"id":")" + uuid(2, 1) + R"(","schemaVersion":1,"title":"a"})");
+  EXPECT_EQ(pushed[0]["record"]["content"].dump(), *canonical::canonical_json_string(record(uuid(2, 1), 1, "a"), canonical::kNoCap));
 
   const auto page = pull(2, "0");
   ASSERT_EQ(page.status, 200);
@@ -129,6 +134,42 @@ TEST_F(RecordSyncFlow, BasesAboveTheServiceVersionAreRejected) {
   EXPECT_EQ(answer[2]["error"]["code"], "INVALID_INPUT");
   EXPECT_EQ(answer[3]["error"]["code"], "SCHEMA_UNSUPPORTED");
   for (const auto& result : answer) EXPECT_EQ(result["status"], "rejected");
+}
+
+// Every record of the shared record-check corpus that the record rules refuse, pushed as it
+// stands: each is rejected with the refusal's code and field, and nothing is stored.
+TEST_F(RecordSyncFlow, RecordsTheRecordRulesRefuseAreRejectedWithTheirCodeAndField) {
+  std::ifstream file(std::string(TESSAVORIN_FIXTURES_DIR) + "/record-check-corpus.json");
+  std::stringstream text;
+  text << file.rdbuf();
+  const auto corpus = json::parse_json(text.str(), 64);
+  ASSERT_TRUE(corpus.has_value());
+  std::vector<nlohmann::json> mutations;
+  std::vector<nlohmann::json> refusals;
+  for (const auto& entry : corpus->at("cases")) {
+    const auto& content = entry.at("record");
+    const auto& refusal = entry.at("refusal");
+    // A content that is no object refuses the whole push; a schema version other than 1 or 2 is
+    // answered as unsupported before the record rules are asked.
+    if (refusal.is_null() || !content.is_object() || refusal.at("field") == "schemaVersion") continue;
+    std::string record_id = content.value("id", "");
+    if (!page_uuid(record_id)) record_id = uuid(2, 1);
+    mutations.push_back(mutation(uuid(1, static_cast<int>(mutations.size())), *page_uuid(record_id), 0, content));
+    refusals.push_back(refusal);
+  }
+  ASSERT_GT(mutations.size(), 150u);
+  for (std::size_t from = 0; from < mutations.size(); from += 100) {
+    const std::size_t to = std::min(mutations.size(), from + 100);
+    const auto answer = results(2, std::vector<nlohmann::json>(mutations.begin() + from, mutations.begin() + to));
+    ASSERT_EQ(answer.size(), to - from);
+    for (std::size_t i = from; i < to; ++i) {
+      const auto& result = answer[i - from];
+      EXPECT_EQ(result["status"], "rejected") << refusals[i];
+      EXPECT_EQ(result["error"], nlohmann::json({{"code", refusals[i]["code"]}, {"field", refusals[i]["field"]}}))
+          << result.dump();
+    }
+  }
+  EXPECT_TRUE(pull(2, "0").json()["records"].empty());
 }
 
 TEST_F(RecordSyncFlow, ProtocolOneNeverSeesSchemaTwoRecords) {

@@ -172,4 +172,20 @@ std::string uuid(int kind, int n) {
   return text;
 }
 
+nlohmann::json task_record(const std::string& id, int schema, const std::string& title, const std::string& body) {
+  nlohmann::json record = {
+      {"schemaVersion", schema}, {"id", id}, {"kind", "task"}, {"title", title}, {"body", body}, {"status", "active"},
+      {"priority", "normal"}, {"tags", nlohmann::json::array()}, {"links", nlohmann::json::array()},
+      {"schedule", {{"kind", "none"}}}, {"recurrence", nullptr}, {"location", ""},
+      {"google", {{"enabled", false}, {"includeBody", false}, {"includeLocation", false}}}, {"reminderMinutes", nullptr},
+      {"reminderChannel", "local"}, {"deletedAt", nullptr}, {"createdAt", "2026-12-01T08:00:00.000Z"},
+      {"updatedAt", "2026-12-01T08:00:00.000Z"}};
+  if (schema == 2) {
+    record["experience"] = {{"reminders", nullptr}, {"related", nlohmann::json::array()}, {"seriesId", nullptr},
+                            {"planning", nullptr},  {"travel", nullptr},  {"lunar", nullptr},
+                            {"attachments", nlohmann::json::array()}};
+  }
+  return record;
+}
+
 }  // namespace tessavorin::sync_service::testing

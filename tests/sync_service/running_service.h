@@ -43,5 +43,8 @@ nlohmann::json register_account(const std::string& email, const std::string& pas
 nlohmann::json login(const std::string& email, const std::string& password);
 // A version 4 UUID that tells `kind` (a test's own numbering of what it names) and `n` apart.
 std::string uuid(int kind, int n);
+// A record every device accepts: a task without schedule, of schema version 1 or 2 (with the
+// empty experience), with the title and body given.
+nlohmann::json task_record(const std::string& id, int schema, const std::string& title, const std::string& body = "");
 
 }  // namespace tessavorin::sync_service::testing
