@@ -417,6 +417,15 @@ function parseCalendar(text: string): ICAL.Component {
   if (!Array.isArray(parsed) || typeof parsed[0] !== 'string') fail('ICS_INVALID');
   const calendar = new ICAL.Component(parsed as never);
   if (calendar.name !== 'vcalendar' || String(calendar.getFirstPropertyValue('version')) !== '2.0') fail('ICS_INVALID');
+  // The library looks a TZID up among all the calendar's components for every value that names
+  // one and remembers only the zones it finds: a file naming zones it does not define would be
+  // read in quadratic time.
+  const lookUp = calendar.getTimeZoneByID.bind(calendar);
+  const zonesById = new Map<string, ICAL.Timezone | null>();
+  calendar.getTimeZoneByID = (tzid: string) => {
+    if (!zonesById.has(tzid)) zonesById.set(tzid, lookUp(tzid));
+    return zonesById.get(tzid) as ICAL.Timezone;
+  };
   return calendar;
 }
 
