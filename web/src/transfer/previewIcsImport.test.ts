@@ -1,9 +1,13 @@
 import { describe, expect, it } from 'vitest';
 import type { Record } from '../record/recordTypes';
-import { eventRecord, OTHER_ID } from '../record/testRecords';
+import { eventRecord, OTHER_ID, RECORD_ID } from '../record/testRecords';
 import { uniqueCalendarImports } from './calendarImportKey';
 import { exportIcs } from './exportIcs';
 import { previewIcsImport } from './previewIcsImport';
+import { expandOccurrences } from '../occurrences/occurrences';
+import type { Schedule } from '../record/recordTypes';
+
+const byStart = (a: Schedule, b: Schedule) => JSON.stringify(a).localeCompare(JSON.stringify(b));
 
 const OPTIONS = { timeZone: 'Asia/Shanghai', untitled: '无标题' };
 
@@ -108,6 +112,19 @@ describe('previewIcsImport', () => {
       await expect(previewIcsImport(text, options as never)).rejects.toMatchObject({ code });
     }
     await expect(previewIcsImport(calendar(), { ...OPTIONS, startDate: '2026-01-01', endDateExclusive: '2046-01-16' })).resolves.toMatchObject({ records: [] });
+  });
+
+  it('reads the zone definitions of its own export, whose observances list several dates on one line', async () => {
+    const series = (id: string, timeZone: string, start: string) => eventRecord({
+      id, schedule: { kind: 'timed', start, end: new Date(Date.parse(start) + 3_600_000).toISOString().replace('.000Z', 'Z'), timeZone },
+      recurrence: { frequency: 'weekly', interval: 1, count: 10, until: null },
+    });
+    const records = [series(RECORD_ID, 'America/New_York', '2026-01-13T15:00:00Z'), series(OTHER_ID, 'Pacific/Chatham', '2026-03-10T20:00:00Z')];
+    const { text } = await exportIcs(records);
+    const preview = await previewIcsImport(text, { ...OPTIONS, startDate: '2026-01-01', endDateExclusive: '2027-01-01' });
+    const expected = records.flatMap((record) => expandOccurrences(record, { startDate: '2026-01-01', endDateExclusive: '2027-01-01' }))
+      .map((occurrence) => occurrence.schedule);
+    expect(schedules(preview.records).sort(byStart)).toEqual(expected.sort(byStart));
   });
 
   it('reads its own export back with the same instants and zone, and adds nothing the second time', async () => {

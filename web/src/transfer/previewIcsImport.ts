@@ -117,7 +117,24 @@ function instantOf(local: number, offsetAt: OffsetAt, inGap: 'shift' | 'drop'): 
   return inGap === 'shift' ? local - before : null;
 }
 
+/** The library reads only the first date of an observance's RDATE line: give each date its own line. */
+function oneDatePerRdate(component: ICAL.Component): void {
+  for (const observance of component.getAllSubcomponents()) {
+    for (const property of observance.getAllProperties('rdate')) {
+      const values = property.getValues();
+      if (values.length < 2) continue;
+      observance.removeProperty(property);
+      for (const value of values) {
+        const single = new ICAL.Property('rdate', observance);
+        single.setValue(value);
+        observance.addProperty(single);
+      }
+    }
+  }
+}
+
 function fileZoneOffsets(component: ICAL.Component, tzid: string): OffsetAt {
+  oneDatePerRdate(component);
   const zone = new ICAL.Timezone({ component, tzid });
   return (epochSeconds) => {
     const local = ICAL.Time.fromJSDate(new Date(epochSeconds * 1000), true).convertToZone(zone);
