@@ -37,6 +37,9 @@ struct UpdaterConfig {
   std::vector<std::string> endpoints;
   std::string pubkey;           // Base64 of the minisign public-key file
   std::string windows_install_mode;  // "passive"
+  // Certificates trusted for the update endpoints instead of the system's store. Empty in the
+  // program; only a test's own configuration names its loopback server's certificate.
+  std::string ca_file;
 };
 
 struct CspDirective {

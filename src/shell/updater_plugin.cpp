@@ -232,6 +232,7 @@ void install_updater_plugin(Shell& shell) {
   state->settings = shell.context().config.updater;
   state->current_version = shell.context().config.identity.version;
   state->transport.user_agent = kUserAgentPrefix + state->current_version;
+  state->transport.ca_file = state->settings.ca_file;
 
   shell.register_builtin("plugin:updater|check", [state](Shell&, const nlohmann::json& args, ReplyFn reply) {
     check(state, args, std::move(reply));

@@ -23,7 +23,8 @@ inline constexpr long kMaxRedirects = 5;
 inline constexpr std::chrono::milliseconds kConnectTimeout{10'000};
 
 // How transfers reach servers. The trust store is the system's; `ca_file` replaces it and
-// exists for tests with their own loopback server: the shell never sets it.
+// exists for tests with their own loopback server: the program's built-in configuration never
+// names one.
 struct Transport {
   std::string user_agent;
   std::string ca_file;

@@ -23,6 +23,8 @@ TEST(AppConfig, IdentityAndWindow) {
   EXPECT_TRUE(config.updater.endpoints[0].starts_with("https://"));
   EXPECT_TRUE(config.updater.endpoints[0].ends_with("/tessavorin/updates/windows.json"));
   EXPECT_EQ(config.updater.pubkey.size(), 152u);
+  // The program trusts the system's certificates only.
+  EXPECT_EQ(config.updater.ca_file, "");
 }
 
 TEST(AppConfig, PolicyHasNineDirectivesInOrder) {

@@ -32,7 +32,8 @@ void iterate_until(const bool& done, int timeout_ms = 20000) {
 
 }  // namespace
 
-WebViewHarness::WebViewHarness(std::map<std::string, std::string> files, std::string identifier) {
+WebViewHarness::WebViewHarness(std::map<std::string, std::string> files, std::string identifier,
+                               const std::function<void(config::AppConfig&)>& configure) {
   // Reserved up front: the asset table points into these strings.
   paths_.reserve(files.size());
   compressed_.reserve(files.size());
@@ -48,6 +49,7 @@ WebViewHarness::WebViewHarness(std::map<std::string, std::string> files, std::st
   config.identity.identifier = !identifier.empty() ? identifier
                                                    : "com.tessavorin.test.p" + std::to_string(::getpid()) + "x" +
                                                          std::to_string(reinterpret_cast<std::uintptr_t>(this));
+  if (configure) configure(config);
   shell_ = std::make_unique<Shell>(config::AppContext{std::move(config), config::resolved_permission_table(),
                                                       config::AssetTable(assets_), {}});
 }

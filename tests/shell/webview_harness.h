@@ -2,6 +2,7 @@
 // and evaluates scripts in it.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -16,7 +17,9 @@ class WebViewHarness {
  public:
   // `files` maps absolute paths to their bytes; the shell serves them as its embedded page.
   // `identifier` names the application (and so its storage folders); by default one of its own.
-  explicit WebViewHarness(std::map<std::string, std::string> files, std::string identifier = {});
+  // `configure` may change the built-in configuration before the shell is made.
+  explicit WebViewHarness(std::map<std::string, std::string> files, std::string identifier = {},
+                          const std::function<void(config::AppConfig&)>& configure = {});
   ~WebViewHarness();
 
   Shell& shell() { return *shell_; }

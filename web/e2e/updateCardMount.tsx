@@ -1,6 +1,8 @@
-// Mounts the in-app update card, styled like the application, over an update checker whose host
-// is scripted by the flow: the flow decides the network, the platform, what the update server
-// offers, when download events arrive and how the user answers the question.
+// Mounts the in-app update card, styled like the application: over an update checker whose host
+// is scripted by the flow (the flow decides the network, the platform, what the update server
+// offers, when download events arrive and how the user answers the question), or over the page's
+// own checker and the real host in its window.
+import type { ReactNode } from 'react';
 import { createRoot } from 'react-dom/client';
 import styles from '../src/styles/app.css?inline';
 import updateStyles from '../src/styles/updates.css?inline';
@@ -41,12 +43,24 @@ export interface ScriptedUpdateHost {
   installs: string[];
 }
 
-export function mountUpdateCard(theme: 'light' | 'dark'): ScriptedUpdateHost {
+function render(card: ReactNode, theme: 'light' | 'dark'): void {
   const style = document.createElement('style');
   style.textContent = styles + updateStyles;
   document.head.append(style);
   document.documentElement.setAttribute('data-theme', theme);
   document.documentElement.lang = 'zh-CN';
+  const container = document.createElement('main');
+  container.className = 'settings-page';
+  document.body.append(container);
+  createRoot(container).render(card);
+}
+
+/** The card over the page's own update checker, as the settings screen shows it. */
+export function mountPageUpdateCard(theme: 'light' | 'dark'): void {
+  render(<UpdateCard />, theme);
+}
+
+export function mountUpdateCard(theme: 'light' | 'dark'): ScriptedUpdateHost {
 
   let onEvent: (event: DownloadEvent) => void = () => undefined;
   let download: Pending<void> | null = null;
@@ -101,9 +115,6 @@ export function mountUpdateCard(theme: 'light' | 'dark'): ScriptedUpdateHost {
     onVisibilityChange: () => () => undefined,
   };
 
-  const container = document.createElement('main');
-  container.className = 'settings-page';
-  document.body.append(container);
-  createRoot(container).render(<UpdateCard updates={new UpdateChecks(host)} />);
+  render(<UpdateCard updates={new UpdateChecks(host)} />, theme);
   return scripted;
 }
