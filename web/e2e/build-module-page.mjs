@@ -10,18 +10,31 @@ import { build } from 'vite';
 
 const webRoot = resolve(import.meta.dirname, '..');
 
-/** Builds `entries` (name → source path under web/) into `outDir`. */
-export async function buildModulePage(outDir, entries) {
+/** Builds `entries` (name → source path under web/) into `outDir`, with any further Vite plugins. */
+export async function buildModulePage(outDir, entries, plugins = []) {
   await mkdir(outDir, { recursive: true });
   await build({
     configFile: false,
     root: webRoot,
     publicDir: false,
     logLevel: 'warn',
+    plugins,
     // Library builds leave this to the bundler of the user; the harness page is that user (React reads it).
     define: { 'process.env.NODE_ENV': JSON.stringify('production') },
     oxc: { jsx: { runtime: 'automatic', development: false } },
-    build: { outDir, emptyOutDir: true, minify: false, lib: { entry: entries, formats: ['es'] } },
+    build: {
+      outDir,
+      emptyOutDir: true,
+      minify: false,
+      lib: { entry: entries, formats: ['es'] },
+      rolldownOptions: {
+        // As in the page's own build: the icon library's marker for server rendering means nothing here.
+        onwarn(warning, warn) {
+          if (warning.code === 'MODULE_LEVEL_DIRECTIVE' && warning.message.includes('"use client"')) return;
+          warn(warning);
+        },
+      },
+    },
   });
   const names = Object.keys(entries);
   await writeFile(

@@ -4,6 +4,7 @@ import { cp, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import type { Browser, BrowserContext, Page } from 'playwright-core';
+import { layerDataPackages } from '../build/layerDataPackages';
 import { buildModulePage } from './build-module-page.mjs';
 import { builtPageDir, servePage } from './browser';
 import { reachShell, wide } from './shellPage';
@@ -14,12 +15,15 @@ export interface CalendarSite {
   close: () => Promise<void>;
 }
 
-/** The built page with the seeding module under /seed/. */
-export async function serveCalendarSite(): Promise<CalendarSite> {
+/**
+ * The built page with the seeding module under /seed/, and any further modules (name → path);
+ * those may use the calendar layers' built-in data.
+ */
+export async function serveCalendarSite(modules: Record<string, string> = {}): Promise<CalendarSite> {
   const root = await mkdtemp(join(tmpdir(), 'tessavorin-calendars-'));
   await cp(builtPageDir(), root, { recursive: true });
   const seedDir = join(root, 'seed');
-  await buildModulePage(seedDir, { seed: 'e2e/calendarSeed.ts' });
+  await buildModulePage(seedDir, { seed: 'e2e/calendarSeed.ts', ...modules }, [layerDataPackages()]);
   const index = join(seedDir, 'index.html');
   await writeFile(index, (await readFile(index, 'utf8')).replace('src="/harness.js"', 'src="./harness.js"'));
   const server = await servePage(root);

@@ -19,6 +19,12 @@ afterAll(async () => {
 
 const route = (page: Page) => page.locator('.breadcrumb strong').textContent();
 
+/** Shows the settings screen's general tab, which holds the appearance card. */
+async function generalSettings(page: Page): Promise<void> {
+  await page.getByRole('tab', { name: '常规' }).click();
+  await page.waitForSelector('.appearance-settings');
+}
+
 test('the page boots into the frame with every region', async () => {
   const { page, context, errors } = await openShell(browser, `${server.url}/#/today`);
   await expect(page.title()).resolves.toBe('Tessavorin');
@@ -48,7 +54,7 @@ test('the page boots into the frame with every region', async () => {
 
 test('#/settings lands on settings', async () => {
   const { page, context, errors } = await openShell(browser, `${server.url}/#/settings`);
-  await page.waitForSelector('.appearance-settings');
+  await generalSettings(page);
   await expect(route(page)).resolves.toBe('设置');
   await expect(page.locator('.sidebar-bottom a.active').textContent()).resolves.toBe('设置');
   expect(errors).toEqual([]);
@@ -85,7 +91,7 @@ test('shortcuts act on the page and never while typing, composing or in a dialog
   await page.waitForSelector('dialog.dialog', { state: 'detached' });
   // In an editable element nothing happens.
   await page.evaluate(() => (window.location.hash = '#/settings'));
-  await page.waitForSelector('.appearance-settings');
+  await generalSettings(page);
   await page.locator('.appearance-settings summary').click();
   await page.locator('.appearance-settings select').first().focus();
   await page.keyboard.press('Control+k');
@@ -104,6 +110,7 @@ const tokenValues = (page: Page) =>
 
 test('the dark scheme flips every token at once, and the theme choice overrides the system', async () => {
   const { page, context, errors } = await openShell(browser, `${server.url}/#/settings`);
+  await generalSettings(page);
   await expect(page.evaluate(() => document.documentElement.dataset.theme)).resolves.toBe('light');
   const light = await tokenValues(page);
   await page.emulateMedia({ colorScheme: 'dark' });
@@ -116,7 +123,7 @@ test('the dark scheme flips every token at once, and the theme choice overrides 
   await page.getByRole('radio', { name: '浅色' }).click();
   await page.waitForFunction(() => document.documentElement.dataset.theme === 'light');
   await page.reload();
-  await page.waitForSelector('.appearance-settings');
+  await generalSettings(page);
   await expect(page.evaluate(() => document.documentElement.dataset.theme)).resolves.toBe('light');
   await page.getByRole('radio', { name: '跟随系统' }).click();
   await page.waitForFunction(() => document.documentElement.dataset.theme === 'dark');
@@ -136,6 +143,7 @@ test('800 px is the narrow layout, 801 px the wide one', async () => {
 
 test('font scale 2 at 390 px grows the bottom navigation instead of clipping it', async () => {
   const { page, context } = await openShell(browser, `${server.url}/#/settings`, narrow);
+  await generalSettings(page);
   await page.locator('.appearance-settings summary').click();
   await page.getByLabel('文字大小').selectOption('2');
   await page.waitForFunction(() => document.documentElement.dataset.largeText === 'true');

@@ -16,7 +16,7 @@ const keys = entries.map(([key]) => key);
 
 const namespaceSizes = {
   common: 26, navigation: 7, record: 17, calendar: 17, sync: 11, errors: 7, settings: 6, accessibility: 4,
-  app: 41, editor: 74, searchPage: 19, settingsPage: 117, conflicts: 12, status: 24, errorCode: 41, export: 17,
+  app: 41, editor: 74, searchPage: 19, settingsPage: 117, conflicts: 12, status: 24, errorCode: 41, export: 16,
   googleRecovery: 39, backupParts: 10, native: 1, account: 101, updates: 21, migration: 33, googleInbound: 17,
   todayTasks: 5, series: 5, entryDefaults: 5, calendarLayers: 120, experienceAppearance: 14, holidayUpdates: 15,
   experienceCompatibility: 7, continuity: 15, capture: 31, schoolHolidays: 138, download: 26, googleWrite: 38, widget: 18,
@@ -47,12 +47,12 @@ const placeholderNames = new Set([
 ]);
 
 describe('the zh-CN catalogue', () => {
-  it('holds the 36 namespaces in catalogue order with 1,099 texts', () => {
+  it('holds the 36 namespaces in catalogue order with 1,098 texts', () => {
     expect(Object.keys(zhCN)).toEqual(Object.keys(namespaceSizes));
     for (const [namespace, size] of Object.entries(namespaceSizes)) {
       expect(keys.filter((key) => key.startsWith(`${namespace}.`)), namespace).toHaveLength(size);
     }
-    expect(keys).toHaveLength(1099);
+    expect(keys).toHaveLength(1098);
   });
 
   it('holds its groups one level deep', () => {

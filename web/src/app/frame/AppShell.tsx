@@ -17,8 +17,8 @@ import { AccountEntryStandIn, ConflictStandIn } from './Overlays';
 import { RecordDetail } from '../screens/detail/RecordDetail';
 import { RecordEditor } from '../screens/editor/RecordEditor';
 import { RecordListPage } from '../screens/lists/RecordListPage';
-import { ScreenPlaceholder } from './ScreenPlaceholder';
 import { CalendarPage } from '../screens/calendar/CalendarPage';
+import { SettingsPage } from '../screens/settings/SettingsPage';
 import { TodayPage } from '../screens/today/TodayPage';
 import { ScreenController } from '../screens/screenApp';
 import { Sidebar } from './Sidebar';
@@ -90,10 +90,10 @@ export function AppShell({ controller = pageApp }: { controller?: AppController 
               <CalendarPage key={workspaceId} />
             ) : state.route === 'today' ? (
               <TodayPage key={workspaceId} />
-            ) : state.route === 'notes' || state.route === 'tasks' || state.route === 'search' || state.route === 'trash' ? (
-              <RecordListPage key={`${workspaceId}:${state.route}`} mode={state.route} controller={app} />
+            ) : state.route === 'settings' ? (
+              <SettingsPage key={workspaceId} />
             ) : (
-              <ScreenPlaceholder key={`${workspaceId}:${state.route}`} route={state.route} app={app} />
+              <RecordListPage key={`${workspaceId}:${state.route}`} mode={state.route} controller={app} />
             )}
           </ScreenController.Provider>
         </main>

@@ -15,7 +15,6 @@ export const exportMessages = {
   completed: '已完成',
   archived: '已归档',
   deleted: '在回收站',
-  notesExcluded: 'ICS 文件不包含备忘录和无日期记录。',
   icsSkipped_other: '有 {{count}} 条记录未写入 ICS 文件：{{names}}。其余记录已导出。',
   icsSkippedReason: {
     calendarEnd: '结束日期或重复截止日超出日历支持的最后日期',

@@ -5,11 +5,11 @@ import { app as pageApp } from '../../controller/instance';
 import { useApp } from '../../controller/useApp';
 import { CalendarImportCard } from './CalendarImportCard';
 import { ExportCard } from './ExportCard';
-import { RestoreCard } from './RestoreCard';
+import { RestoreCard, type RestoredPreferences } from './RestoreCard';
 import { useScreenTask, type ScreenTask } from './screenTask';
 
 /** The cards, started over whenever the open workspace or the signed-in user changes. */
-export function BackupCards({ controller = pageApp, task }: { controller?: AppController; task?: ScreenTask }) {
+export function BackupCards({ controller = pageApp, task, onRestored }: { controller?: AppController; task?: ScreenTask; onRestored?: RestoredPreferences }) {
   const { state, app } = useApp(controller);
   const own = useScreenTask();
   const screen = task ?? own;
@@ -23,7 +23,7 @@ export function BackupCards({ controller = pageApp, task }: { controller?: AppCo
       )}
       <CalendarImportCard key={`import:${key}`} controller={app} />
       <ExportCard key={`export:${key}`} task={screen} controller={app} />
-      <RestoreCard key={`restore:${key}`} task={screen} controller={app} />
+      <RestoreCard key={`restore:${key}`} task={screen} controller={app} onRestored={onRestored} />
     </>
   );
 }

@@ -5,6 +5,7 @@ import { app as pageApp } from '../../controller/instance';
 import { useApp } from '../../controller/useApp';
 import { openTextFile } from '../../../shell/textFiles';
 import { translate } from '../../../messages';
+import type { Preferences } from '../../../store';
 import type { ImportPreview } from '../../../transfer/backupPreview';
 import { RestorePreviewDialog } from './RestorePreviewDialog';
 import type { ScreenTask } from './screenTask';
@@ -15,8 +16,21 @@ interface Pending {
   baseline: unknown;
 }
 
+/** Told after a restore that brought back the backup's display preferences, with them. */
+export type RestoredPreferences = (preferences: Preferences) => void;
+
 /** Rendered afresh (keyed) per workspace, so a preview never outlives its workspace. */
-export function RestoreCard({ task, controller = pageApp, open = openTextFile }: { task: ScreenTask; controller?: AppController; open?: typeof openTextFile }) {
+export function RestoreCard({
+  task,
+  controller = pageApp,
+  open = openTextFile,
+  onRestored,
+}: {
+  task: ScreenTask;
+  controller?: AppController;
+  open?: typeof openTextFile;
+  onRestored?: RestoredPreferences;
+}) {
   const { state, app } = useApp(controller);
   const [pending, setPending] = useState<Pending | null>(null);
   const busy = task.busy || state.busy;
@@ -48,6 +62,7 @@ export function RestoreCard({ task, controller = pageApp, open = openTextFile }:
           task={task}
           controller={app}
           busy={busy}
+          onRestored={onRestored}
           onClose={() => setPending(null)}
         />
       )}

@@ -3,6 +3,7 @@ import { useState } from 'react';
 import type { AppController } from '../../controller/appController';
 import { ModalDialog } from '../../dialogs/ModalDialog';
 import { translate } from '../../../messages';
+import type { Preferences } from '../../../store';
 import type { ImportPreview } from '../../../transfer/backupPreview';
 import { hasAttachmentReferences, previewUnreleased, replacedNamespaceNames, restorableRecords, restoreRequest } from './restorePlan';
 import type { ScreenTask } from './screenTask';
@@ -15,10 +16,12 @@ export interface RestorePreviewDialogProps {
   task: ScreenTask;
   controller: AppController;
   busy: boolean;
+  /** Called after a confirmed restore that wrote the backup's display preferences. */
+  onRestored?: (preferences: Preferences) => void;
   onClose: () => void;
 }
 
-export function RestorePreviewDialog({ preview, baseline, task, controller, busy, onClose }: RestorePreviewDialogProps) {
+export function RestorePreviewDialog({ preview, baseline, task, controller, busy, onRestored, onClose }: RestorePreviewDialogProps) {
   const [withPreferences, setWithPreferences] = useState(false);
   const [withExperience, setWithExperience] = useState(false);
   const { backup } = preview;
@@ -31,7 +34,9 @@ export function RestorePreviewDialog({ preview, baseline, task, controller, busy
     void task
       .run(() => controller.importCopies(restorableRecords(preview), request.preferences, request.experience, baseline))
       .then((done) => {
-        if (done) onClose();
+        if (!done) return;
+        if (request.preferences !== undefined) onRestored?.(request.preferences);
+        onClose();
       });
   };
 

@@ -5,6 +5,7 @@ import { translate } from '../../../messages';
 import { isJsonObject } from '../../../record/objectKeys';
 import type { Preferences } from '../../../store';
 import type { IcsExport } from '../../../transfer/exportIcs';
+import { parseExperienceBackupSettings } from '../../../transfer/experienceSettings';
 import type { ExportPlan } from '../../../transfer/jsonBackup';
 import type { MarkdownLabels } from '../../../transfer/markdownExport';
 
@@ -88,7 +89,6 @@ export async function exportWorkspaceFile(app: AppController, format: ExportForm
   const now = (options.now ?? (() => new Date().toISOString()))();
   let text: string;
   if (format === 'json') {
-    const { parseExperienceBackupSettings } = await import('../../../transfer/experienceSettings');
     const experience = options.includeSettings ? parseExperienceBackupSettings(backupExperienceNamespaces(state.snapshot?.settings ?? null)) : undefined;
     const plan = transfer.createJsonExportPlan(records, backupPreferences(state.prefs), now, experience);
     if (plan.parts.length > 1) {

@@ -7,6 +7,8 @@ export interface ScreenTask {
   error: string | null;
   /** Runs the task under the busy flag; a failure shows its message in the banner. Resolves true on success. */
   run: (task: () => Promise<void>) => Promise<boolean>;
+  /** Clears the banner (a tab change does). */
+  clearError: () => void;
 }
 
 export function useScreenTask(): ScreenTask {
@@ -29,5 +31,6 @@ export function useScreenTask(): ScreenTask {
       setBusy(false);
     }
   }, []);
-  return { busy, error, run };
+  const clearError = useCallback(() => setError(null), []);
+  return { busy, error, run, clearError };
 }
