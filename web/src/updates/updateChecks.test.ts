@@ -343,6 +343,27 @@ describe('UpdateChecks', () => {
     expect(updates.store.getSnapshot().phase).toBe('idle');
   });
 
+  it('keeps the known installed version when the query fails', async () => {
+    const fake = fakeHost();
+    const updates = new UpdateChecks(fake.host);
+    await updates.readInstalledVersion();
+    expect(updates.store.getSnapshot().installed).toBe('1.0.0');
+    fake.host.installedVersion = () => Promise.reject('Command plugin:app|version not allowed');
+    await updates.readInstalledVersion();
+    expect(updates.store.getSnapshot().installed).toBe('1.0.0');
+  });
+
+  it('releases the installer when the question cannot be shown, and runs nothing', async () => {
+    const fake = fakeHost();
+    fake.state.releases = [{ version: '1.1.0' }];
+    fake.host.ask = () => Promise.reject('no dialog');
+    const updates = new UpdateChecks(fake.host);
+    await updates.checkForUpdate(true);
+    expect(updates.store.getSnapshot().phase).toBe('failed');
+    expect(fake.log.filter((line) => line === 'close 1.1.0')).toHaveLength(1);
+    expect(fake.log.some((line) => line.startsWith('install'))).toBe(false);
+  });
+
   it('never runs two checks at once', async () => {
     const fake = fakeHost();
     fake.state.releases = [null];
