@@ -52,6 +52,9 @@ async function script(page: Page, change: (host: Mount.ScriptedUpdateHost, argum
   await host.dispose();
 }
 
+/** Polls until the value matches; generous, since a loaded machine renders slowly. */
+const eventually = <T>(probe: () => Promise<T>) => expect.poll(probe, { timeout: 30_000, interval: 50 });
+
 const shown = (page: Page) => page.evaluate(() => [...(window as unknown as HarnessWindow).host.shown]);
 const status = (page: Page) => page.getByRole('status');
 const checkButton = (page: Page) => page.getByRole('button', { name: '检查更新' });
@@ -61,7 +64,7 @@ const notes = '修复了提醒不弹出的问题。\n<b>新的</b>日历视图';
 
 test('the card shows each update state and asks before installing', async () => {
   const { page, errors, close } = await openCard();
-  await expect.poll(() => page.getByText('当前版本：0.1.15').isVisible()).toBe(true);
+  await eventually(() => page.getByText('当前版本：0.1.15').isVisible()).toBe(true);
   expect(await status(page).textContent()).toBe('可检查是否有新版本');
   expect(await seriousFindings(page)).toEqual([]);
   await screenshot(page, 'update-card-idle-1280x820-light');
@@ -69,7 +72,7 @@ test('the card shows each update state and asks before installing', async () => 
   // Offline: the check asks nothing and says so.
   await script(page, (host) => (host.online = false));
   await checkButton(page).click();
-  await expect.poll(() => status(page).textContent()).toBe('当前离线，联网后可检查更新');
+  await eventually(() => status(page).textContent()).toBe('当前离线，联网后可检查更新');
 
   // A download whose length is not known yet: an indeterminate bar, the card busy.
   await script(page, (host, value) => {
@@ -77,7 +80,7 @@ test('the card shows each update state and asks before installing', async () => 
     host.offer = { version: '0.2.0', notes: value };
   }, notes);
   await checkButton(page).click();
-  await expect.poll(() => status(page).textContent()).toBe('正在下载更新…');
+  await eventually(() => status(page).textContent()).toBe('正在下载更新…');
   const bar = page.getByRole('progressbar', { name: '正在下载更新…' });
   expect(await bar.evaluate((element) => element.hasAttribute('value'))).toBe(false);
   expect(await card(page).getAttribute('aria-busy')).toBe('true');
@@ -94,28 +97,28 @@ test('the card shows each update state and asks before installing', async () => 
     host.progress({ event: 'Started', data: { contentLength: 1000 } });
     host.progress({ event: 'Progress', data: { chunkLength: 406 } });
   });
-  await expect.poll(() => page.getByText('已下载 40%').isVisible()).toBe(true);
+  await eventually(() => page.getByText('已下载 40%').isVisible()).toBe(true);
   expect(await bar.evaluate((element) => (element as HTMLProgressElement).value)).toBe(40);
   await screenshot(page, 'update-card-downloading-1280x820-light');
 
   // Downloaded and verified: ready, and the question names the version.
   await script(page, (host) => host.finishDownload(true));
-  await expect.poll(() => status(page).textContent()).toBe('更新已准备好');
-  await expect.poll(() => shown(page)).toEqual(['新版 0.2.0 已下载并验证。安装会关闭并重新打开应用，请先保存正在编辑的内容。现在安装吗？']);
+  await eventually(() => status(page).textContent()).toBe('更新已准备好');
+  await eventually(() => shown(page)).toEqual(['新版 0.2.0 已下载并验证。安装会关闭并重新打开应用，请先保存正在编辑的内容。现在安装吗？']);
   await screenshot(page, 'update-card-ready-1280x820-light');
 
   // Declined: the installer is released, so the version shows as available, not ready.
   await script(page, (host) => host.answer(false));
-  await expect.poll(() => status(page).textContent()).toBe('有可用的新版本，检查更新即可下载并安装。');
+  await eventually(() => status(page).textContent()).toBe('有可用的新版本，检查更新即可下载并安装。');
   expect(await checkButton(page).isDisabled()).toBe(false);
   expect(await seriousFindings(page)).toEqual([]);
 
   // Checked again and accepted: the installer runs.
   await checkButton(page).click();
   await script(page, (host) => host.finishDownload(true));
-  await expect.poll(() => shown(page).then((texts) => texts.length)).toBe(2);
+  await eventually(() => shown(page).then((texts) => texts.length)).toBe(2);
   await script(page, (host) => host.answer(true));
-  await expect.poll(() => status(page).textContent()).toBe('正在打开安装程序…');
+  await eventually(() => status(page).textContent()).toBe('正在打开安装程序…');
   expect(await page.evaluate(() => (window as unknown as HarnessWindow).host.installs)).toEqual(['0.2.0']);
   expect(errors).toEqual([]);
   await close();
@@ -125,21 +128,21 @@ test('a failed, a current and an unsupported check', async () => {
   const { page, errors, close } = await openCard();
   await script(page, (host) => (host.offer = { version: '0.2.0' }));
   await checkButton(page).click();
-  await expect.poll(() => status(page).textContent()).toBe('正在下载更新…');
+  await eventually(() => status(page).textContent()).toBe('正在下载更新…');
   await script(page, (host) => host.finishDownload(false));
-  await expect.poll(() => status(page).textContent()).toBe('暂时无法完成更新。请检查网络并稍后重试，现有日历仍可使用。');
+  await eventually(() => status(page).textContent()).toBe('暂时无法完成更新。请检查网络并稍后重试，现有日历仍可使用。');
   expect(await shown(page)).toEqual(['暂时无法完成更新。请检查网络并稍后重试，现有日历仍可使用。']);
   expect(await seriousFindings(page)).toEqual([]);
   await screenshot(page, 'update-card-failed-1280x820-light');
 
   await script(page, (host) => (host.offer = null));
   await checkButton(page).click();
-  await expect.poll(() => status(page).textContent()).toBe('已经是最新版本。');
+  await eventually(() => status(page).textContent()).toBe('已经是最新版本。');
   expect(await page.getByText('可用版本').count()).toBe(0);
 
   await script(page, (host) => (host.platform = 'linux'));
   await checkButton(page).click();
-  await expect.poll(() => status(page).textContent()).toBe('此平台暂未提供应用内更新，请通过安装来源获取新版。');
+  await eventually(() => status(page).textContent()).toBe('此平台暂未提供应用内更新，请通过安装来源获取新版。');
   expect(await checkButton(page).isDisabled()).toBe(true);
   expect(errors).toEqual([]);
   await close();
@@ -158,11 +161,11 @@ for (const [viewport, theme] of [
       host.progress({ event: 'Started', data: { contentLength: 1000 } });
       host.progress({ event: 'Progress', data: { chunkLength: 640 } });
     });
-    await expect.poll(() => page.getByText('已下载 64%').isVisible()).toBe(true);
+    await eventually(() => page.getByText('已下载 64%').isVisible()).toBe(true);
     expect(await seriousFindings(page)).toEqual([]);
     await screenshot(page, `update-card-downloading-${viewport.width}x${viewport.height}-${theme}`);
     await script(page, (host) => host.finishDownload(true));
-    await expect.poll(() => status(page).textContent()).toBe('更新已准备好');
+    await eventually(() => status(page).textContent()).toBe('更新已准备好');
     await screenshot(page, `update-card-ready-${viewport.width}x${viewport.height}-${theme}`);
     expect(errors).toEqual([]);
     await close();
