@@ -123,7 +123,13 @@ describe('items on days', () => {
             schedule: { kind: 'allDay', startDate: '2026-01-16', endDateExclusive: '2026-01-17' },
             recurrence: { frequency: 'daily', interval: 1, count: null, until: null },
           }),
-          { ...testRecord(5, { schedule: { kind: 'date', date: '2026-01-16' } }), title: 7 } as never,
+          {
+            ...testRecord(5, {
+              schedule: { kind: 'allDay', startDate: '2026-01-16', endDateExclusive: '2026-01-17' },
+              recurrence: { frequency: 'weekly', interval: 1, count: null, until: null },
+            }),
+            title: 7,
+          } as never,
         ],
       }),
     );

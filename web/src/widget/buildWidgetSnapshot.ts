@@ -6,7 +6,8 @@ import { formatDate } from '../messages/dateLabels';
 import { monthGridDays } from '../occurrences/calendarDates';
 import { expandOccurrences } from '../occurrences/occurrences';
 import type { GoogleEventSchedule } from '../occurrences/googleEventsOnDay';
-import type { Record } from '../record/recordTypes';
+import { occurrenceKey } from '../record/occurrenceKey';
+import type { Record, Schedule } from '../record/recordTypes';
 import type { Preferences } from '../store/repository/preferences';
 import { addDays, localDateOfInstant } from '../time';
 import { dateTextOfDayNumber, dayNumberOfDateText, instantText } from '../time/civil';
@@ -14,6 +15,7 @@ import { widgetDayCaption, type DayLayersOf } from './widgetDayCaption';
 import {
   compareWidgetItems,
   DayStarts,
+  firstInOrder,
   formatWidgetItem,
   WIDGET_DATE_LABEL,
   widgetItemEnd,
@@ -110,6 +112,20 @@ function mayMeet(record: Record, startDate: string, endDate: string, days: DaySt
   }
 }
 
+/** What the occurrence key of a single schedule names: its start instant or its date. */
+function singleAnchor(schedule: Schedule): string {
+  switch (schedule.kind) {
+    case 'timed':
+      return schedule.start;
+    case 'allDay':
+      return schedule.startDate;
+    case 'date':
+      return schedule.date;
+    case 'none':
+      return '';
+  }
+}
+
 /** Record occurrences, then Google events; a record that cannot be expanded is left out. */
 export function collectWidgetItems(input: WidgetBuildInput, dates: BuildDates, days: DayStarts): UnformattedWidgetItem[] {
   if (input.state === 'signedOut') return [];
@@ -119,20 +135,19 @@ export function collectWidgetItems(input: WidgetBuildInput, dates: BuildDates, d
   for (const record of input.records) {
     if (record.status !== 'active' || record.deletedAt !== null || record.schedule.kind === 'none') continue;
     if (!mayMeet(record, coverageStart, itemEnd, days)) continue;
-    let occurrences;
+    let occurrences: readonly { readonly key: string; readonly schedule: Schedule }[];
     try {
-      occurrences = expandOccurrences(record, {
-        startDate: coverageStart,
-        endDateExclusive: itemEnd,
-        timeZone: zone,
-        limit: WIDGET_EXPANSION_LIMIT,
-      });
+      // A single schedule that may meet the dates is its own occurrence; series are expanded.
+      occurrences =
+        record.recurrence === null
+          ? [{ key: occurrenceKey(record.id, singleAnchor(record.schedule)), schedule: record.schedule }]
+          : expandOccurrences(record, { startDate: coverageStart, endDateExclusive: itemEnd, timeZone: zone, limit: WIDGET_EXPANSION_LIMIT });
     } catch {
       continue;
     }
     const title = widgetDisplayTitle(record.title, record.kind, input.showTitles);
     for (const occurrence of occurrences) {
-      const item = widgetItemFromSchedule({ key: occurrence.key, recordId: record.id, title, tone: record.kind }, occurrence.schedule, zone);
+      const item = widgetItemFromSchedule({ key: occurrence.key, recordId: record.id, title, tone: record.kind }, occurrence.schedule, days);
       if (item !== null) items.push(item);
     }
   }
@@ -147,7 +162,7 @@ export function collectWidgetItems(input: WidgetBuildInput, dates: BuildDates, d
         title: widgetDisplayTitle(event.title, 'google', input.showTitles),
         tone: 'google' as const,
       };
-      const item = widgetItemFromSchedule(fields, event.schedule, zone);
+      const item = widgetItemFromSchedule(fields, event.schedule, days);
       if (item === null) return;
       const start = widgetItemStart(item, days);
       if (start < googleEndStart && (widgetItemEnd(item, days) > coverageFirst || start >= coverageFirst)) items.push(item);
@@ -190,7 +205,7 @@ class SharedItems {
   }
 }
 
-/** The items of each covered date, each list in widget order. */
+/** The items of each covered date, in list order. */
 function itemsByDay(items: readonly UnformattedWidgetItem[], dates: BuildDates): UnformattedWidgetItem[][] {
   const first = dayNumberOfDateText(dates.coverageStart);
   const byDay: UnformattedWidgetItem[][] = Array.from({ length: WIDGET_COVERAGE_DAYS }, () => []);
@@ -199,7 +214,6 @@ function itemsByDay(items: readonly UnformattedWidgetItem[], dates: BuildDates):
     const to = Math.min(dayNumberOfDateText(item.lastDate) - first, WIDGET_COVERAGE_DAYS - 1);
     for (let day = from; day <= to; day += 1) (byDay[day] as UnformattedWidgetItem[]).push(item);
   }
-  for (const list of byDay) list.sort(compareWidgetItems);
   return byDay;
 }
 
@@ -212,11 +226,13 @@ function widgetDays(
   const { prefs, showTitles } = input;
   const separator = translate('widget.listSeparator');
   const first = dayNumberOfDateText(dates.coverageStart);
-  return byDay.map((items, offset) => {
+  return byDay.map((all, offset) => {
     const date = dateTextOfDayNumber(first + offset);
+    // Only the first items are shown or spoken; the count covers them all.
+    const items = firstInOrder(all, WIDGET_DAY_ITEMS, compareWidgetItems);
     const label = formatDate(date, prefs, WIDGET_DATE_LABEL);
     const { caption, captionTone, detail } = widgetDayCaption(date, prefs, input.layersOf);
-    const count = items.length;
+    const count = all.length;
     const countLabel = count === 0 ? '' : translate('calendar.monthItems', { count });
     const titles = showTitles ? items.slice(0, WIDGET_A11Y_TITLES).map((item) => item.title) : [];
     const a11y = [label, caption, countLabel, ...titles].filter((text) => text !== '').join(separator);
@@ -236,12 +252,21 @@ function widgetDays(
   });
 }
 
+interface UpcomingCandidates {
+  /** The first upcoming items, in display order. */
+  readonly first: UnformattedWidgetItem[];
+  /** How many items are still to come before the horizon. */
+  readonly count: number;
+}
+
 /** Items still to come before the horizon, by start, ties in widget order. */
-function upcomingCandidates(items: readonly UnformattedWidgetItem[], dates: BuildDates, now: number, days: DayStarts) {
+function upcomingCandidates(items: readonly UnformattedWidgetItem[], dates: BuildDates, now: number, days: DayStarts): UpcomingCandidates {
   const starts = new Map<UnformattedWidgetItem, number>();
   const candidates = items.filter((item) => item.date < dates.horizonEnd && widgetItemEnd(item, days) > now);
   for (const item of candidates) starts.set(item, widgetItemStart(item, days));
-  return candidates.sort((a, b) => (starts.get(a) as number) - (starts.get(b) as number) || compareWidgetItems(a, b));
+  const compare = (a: UnformattedWidgetItem, b: UnformattedWidgetItem) =>
+    (starts.get(a) as number) - (starts.get(b) as number) || compareWidgetItems(a, b);
+  return { first: firstInOrder(candidates, WIDGET_UPCOMING_ITEMS, compare), count: candidates.length };
 }
 
 function widgetMonths(dates: BuildDates, prefs: WidgetPreferences): WidgetMonth[] {
@@ -268,7 +293,7 @@ export function buildWidgetSnapshot(input: WidgetBuildInput): WidgetSnapshot {
   const shared = new SharedItems(prefs);
   const widgetDayList = widgetDays(itemsByDay(items, dates), dates, input, shared);
   const candidates = upcomingCandidates(items, dates, input.now, days);
-  const upcoming = candidates.slice(0, WIDGET_UPCOMING_ITEMS).map((item) => shared.indexOf(item));
+  const upcoming = candidates.first.map((item) => shared.indexOf(item));
   const googleIncomplete = input.googleComplete !== undefined ? input.googleComplete === false : input.google === null;
   const complete = !(input.state === 'ready' && input.googleActive && googleIncomplete);
   return {
@@ -283,7 +308,7 @@ export function buildWidgetSnapshot(input: WidgetBuildInput): WidgetSnapshot {
     coverageStart: dates.coverageStart,
     coverageEnd: dates.coverageEnd,
     horizonEnd: dates.horizonEnd,
-    upcomingComplete: complete && candidates.length <= WIDGET_UPCOMING_ITEMS,
+    upcomingComplete: complete && candidates.count <= WIDGET_UPCOMING_ITEMS,
     labels: widgetLabels(prefs),
     months: widgetMonths(dates, prefs),
     items: shared.list,

@@ -3,8 +3,9 @@
 import { formatDate, formatTime } from '../messages/dateLabels';
 import type { FormatPreferences } from '../time/formatPreferences';
 import type { Schedule } from '../record/recordTypes';
-import { addDays, localDateOfInstant, startOfLocalDay } from '../time';
-import { instantText } from '../time/civil';
+import { addDays, startOfLocalDay } from '../time';
+import { dateTextOfDayNumber, instantText, SECONDS_PER_DAY } from '../time/civil';
+import { ZoneOffsetTable } from '../time/zoneOffsets';
 import { epochMillisecondsOfInstant } from '../time/instantMilliseconds';
 import type { WidgetItem, WidgetTone } from './widgetSnapshot';
 
@@ -20,11 +21,27 @@ export interface UnformattedWidgetItem {
   readonly allDay: boolean;
 }
 
-/** First instants of dates in one zone, in epoch milliseconds, computed once per date. */
+/** Dates and first instants of dates in one zone, in epoch milliseconds, each computed once. */
 export class DayStarts {
   private readonly starts = new Map<string, number>();
+  private readonly offsets: ZoneOffsetTable;
+  private readonly dates = new Map<number, string>();
 
-  constructor(readonly timeZone: string) {}
+  constructor(readonly timeZone: string) {
+    this.offsets = new ZoneOffsetTable(timeZone);
+  }
+
+  /** The date the zone's clocks show at the instant. */
+  dateOf(milliseconds: number): string {
+    const seconds = Math.floor(milliseconds / 1000);
+    const day = Math.floor((seconds + this.offsets.offsetAt(seconds)) / SECONDS_PER_DAY);
+    let text = this.dates.get(day);
+    if (text === undefined) {
+      text = dateTextOfDayNumber(day);
+      this.dates.set(day, text);
+    }
+    return text;
+  }
 
   of(date: string): number {
     let start = this.starts.get(date);
@@ -36,31 +53,44 @@ export class DayStarts {
   }
 }
 
-function localDate(milliseconds: number, zone: string): string {
-  return localDateOfInstant(Math.floor(milliseconds / 1000), zone);
+/** Epoch milliseconds of an instant text; canonical UTC texts are read without the zone library. */
+function millisecondsOf(instant: string): number {
+  return CANONICAL_UTC.test(instant) ? Date.parse(instant) : epochMillisecondsOfInstant(instant);
+}
+
+const CANONICAL_UTC = /^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}(?:\.\d{1,3})?Z$/;
+
+function item(
+  fields: Pick<UnformattedWidgetItem, 'key' | 'recordId' | 'title' | 'tone'>,
+  date: string,
+  lastDate: string,
+  start: number | null,
+  end: number | null,
+  allDay: boolean,
+): UnformattedWidgetItem {
+  return { key: fields.key, recordId: fields.recordId, title: fields.title, tone: fields.tone, date, lastDate, start, end, allDay };
 }
 
 /** The item of one schedule; null for a schedule without a date. */
 export function widgetItemFromSchedule(
   fields: Pick<UnformattedWidgetItem, 'key' | 'recordId' | 'title' | 'tone'>,
   schedule: Schedule,
-  timeZone: string,
+  days: DayStarts,
 ): UnformattedWidgetItem | null {
   switch (schedule.kind) {
     case 'timed': {
-      const start = epochMillisecondsOfInstant(schedule.start);
-      const end = epochMillisecondsOfInstant(schedule.end);
-      const date = localDate(start, timeZone);
+      const start = millisecondsOf(schedule.start);
+      const end = millisecondsOf(schedule.end);
+      const date = days.dateOf(start);
       // An event that ends at midnight does not reach the next day.
-      const lastDate = end > start ? localDate(end - 1, timeZone) : date;
-      return { ...fields, date, lastDate, start, end, allDay: false };
+      const lastDate = end > start ? days.dateOf(end - 1) : date;
+      return item(fields, date, lastDate, start, end, false);
     }
     case 'date':
-      return { ...fields, date: schedule.date, lastDate: schedule.date, start: null, end: null, allDay: false };
+      return item(fields, schedule.date, schedule.date, null, null, false);
     case 'allDay': {
       const last = addDays(schedule.endDateExclusive, -1);
-      const lastDate = last < schedule.startDate ? schedule.startDate : last;
-      return { ...fields, date: schedule.startDate, lastDate, start: null, end: null, allDay: true };
+      return item(fields, schedule.startDate, last < schedule.startDate ? schedule.startDate : last, null, null, true);
     }
     case 'none':
       return null;
@@ -85,6 +115,19 @@ export function compareWidgetItems(a: UnformattedWidgetItem, b: UnformattedWidge
     return a.start - b.start;
   }
   return collator.compare(a.title, b.title) || collator.compare(a.key, b.key);
+}
+
+/** The first `count` items in `compare` order, ties in list order; the list itself is left as it is. */
+export function firstInOrder<T>(items: readonly T[], count: number, compare: (a: T, b: T) => number): T[] {
+  const first: T[] = [];
+  for (const candidate of items) {
+    if (first.length === count && compare(candidate, first[count - 1] as T) >= 0) continue;
+    let at = first.length;
+    while (at > 0 && compare(candidate, first[at - 1] as T) < 0) at -= 1;
+    first.splice(at, 0, candidate);
+    if (first.length > count) first.pop();
+  }
+  return first;
 }
 
 export const WIDGET_DATE_LABEL: Intl.DateTimeFormatOptions = { month: 'long', day: 'numeric', weekday: 'short' };
