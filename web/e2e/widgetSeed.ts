@@ -8,13 +8,17 @@ import { preferencesBaseline } from '../src/app/controller/localChanges';
 import { createRecord, type NewRecordFields, type Record } from '../src/record';
 import { sha256Hex } from '../src/digest/sha256';
 import type { Preferences } from '../src/store';
-import { buildWidgetSnapshot } from '../src/widget/buildWidgetSnapshot';
+import { buildWidgetSnapshot, type WidgetGoogleCalendars } from '../src/widget/buildWidgetSnapshot';
 import type { WidgetSnapshot } from '../src/widget/widgetSnapshot';
 
 export interface WidgetBuildCase {
   readonly now: string;
   readonly prefs: Partial<Preferences>;
   readonly showTitles: boolean;
+  /** Built as for an account workspace without its session. */
+  readonly signedOut?: boolean;
+  /** Google events shown beside the records, in the sync service's shape. */
+  readonly google?: WidgetGoogleCalendars;
 }
 
 export async function seededSnapshots(records: Omit<NewRecordFields, 'id'>[], cases: WidgetBuildCase[]): Promise<WidgetSnapshot[]> {
@@ -31,11 +35,12 @@ export async function seededSnapshots(records: Omit<NewRecordFields, 'id'>[], ca
     if (source.records === null) throw new Error('the seeded workspace\'s records are not shown');
     snapshots.push(
       buildWidgetSnapshot({
-        state: 'ready',
+        state: buildCase.signedOut === true ? 'signedOut' : 'ready',
         workspaceHash: await sha256Hex(source.workspaceId),
         records: source.records as Record[],
-        google: null,
-        googleActive: false,
+        google: buildCase.google ?? null,
+        googleActive: buildCase.google !== undefined,
+        googleComplete: true,
         prefs: source.prefs as Preferences,
         showTitles: buildCase.showTitles,
         now: Date.parse(buildCase.now),

@@ -110,6 +110,22 @@ test('every snapshot built from the seeded workspace passes the host\'s check', 
       showTitles: weekStartsOn === 1,
     })),
   );
+  // Google events beside the records, and an account workspace without its session.
+  const googleEvent = (title: string, start: string, end: string) => ({ title, schedule: { kind: 'timed' as const, start, end, timeZone: 'UTC' } });
+  cases.push(
+    {
+      now: '2026-01-15T04:00:00Z',
+      prefs: { timeZone: 'Asia/Shanghai', weekStartsOn: 1 },
+      showTitles: true,
+      google: {
+        calendars: [
+          { events: [googleEvent(fortyOne, '2026-01-16T15:00:00Z', '2026-01-17T01:00:00Z'), googleEvent('零长', '2026-01-18T02:00:00Z', '2026-01-18T02:00:00Z')] },
+          { events: [{ title: astral, schedule: { kind: 'allDay', startDate: '2026-01-10', endDateExclusive: '2026-03-01' } }] },
+        ],
+      },
+    },
+    { now: '2026-01-15T04:00:00Z', prefs: { timeZone: 'Asia/Shanghai', weekStartsOn: 0 }, showTitles: true, signedOut: true },
+  );
   // Clock changes in both directions, twelve-hour times.
   for (const month of ['2026-03', '2026-11']) {
     cases.push({ now: `${month}-05T12:00:00Z`, prefs: { timeZone: 'America/New_York', weekStartsOn: 0, hourCycle: 'h12' }, showTitles: true });
@@ -128,6 +144,8 @@ test('every snapshot built from the seeded workspace passes the host\'s check', 
     expect(snapshot.coverageStart <= `${snapshot.days[10]!.date.slice(0, 8)}01`).toBe(true);
   }
 
+  expect(snapshots.filter((snapshot) => snapshot.items.some((item) => item.tone === 'google'))).toHaveLength(1);
+  expect(snapshots.filter((snapshot) => snapshot.state === 'signedOut').map((snapshot) => snapshot.items.length)).toEqual([0]);
   const byMonth = (snapshot: WidgetSnapshot) => snapshot.items.map((item) => item.title);
   const january = snapshots[months.indexOf('2026-01') * 2] as WidgetSnapshot;
   expect(byMonth(january)).toContain(forty);
