@@ -1,7 +1,8 @@
 // The built page in the real window over the host's store: the application frame renders under
 // the page's Content-Security-Policy without refused scripts or styles, the today page lists what
-// the repository stored, a link the system refuses shows its failure, and a user's main road
-// through the record screens works end to end.
+// the repository stored, a link the system refuses shows its failure, a user's main road
+// through the record screens works end to end, and a preference saved in the settings lands in
+// the host's database.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -322,6 +323,48 @@ TEST_F(ShellWindowFlow, TheMainRoadCreatesFindsReopensDeletesAndRestoresAnEvent)
   ASSERT_EQ(rows.size(), 1U) << ::testing::PrintToString(rows);
   EXPECT_NE(rows[0].find(R"("deletedAt":null)"), std::string::npos) << rows[0];
   EXPECT_NE(rows[0].find(R"("kind":"event")"), std::string::npos) << rows[0];
+}
+
+// The guest workspace's settings value as the host's database holds it.
+std::string stored_settings(const std::string& data_dir) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2((data_dir + "/tessavorin.sqlite3").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    sqlite3_close(db);
+    return "";
+  }
+  sqlite3_stmt* statement = nullptr;
+  std::string value;
+  if (sqlite3_prepare_v2(db, "SELECT settings FROM workspaces WHERE id = 'guest'", -1, &statement, nullptr) == SQLITE_OK &&
+      sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_text(statement, 0) != nullptr) {
+    value = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+  }
+  sqlite3_finalize(statement);
+  sqlite3_close(db);
+  return value;
+}
+
+TEST_F(ShellWindowFlow, ThePreferencesSavedInTheSettingsReachTheHostsDatabase) {
+  EXPECT_EQ(harness_->evaluate(std::string(kUserActions) + R"(
+    await reachShell();
+    location.hash = '#/settings';
+    const general = await until(() => document.querySelector('#tab-general'), 'the settings tabs');
+    general.click();
+    const panel = await until(() => document.querySelector('#settings-general:not([hidden])'), 'the general tab');
+    const field = (name) => [...panel.querySelectorAll('.preferences-form label.field')].find((label) => label.querySelector('span')?.textContent === name);
+    const weekStart = field('每周从哪天开始').querySelector('select');
+    Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, 'value').set.call(weekStart, '0');
+    weekStart.dispatchEvent(new Event('change', { bubbles: true }));
+    type(field('显示时区').querySelector('input'), 'UTC');
+    buttonNamed(panel, '保存').click();
+    const toast = await until(() => document.querySelector('.toast'), 'the saved toast');
+    return [toast.textContent, weekStart.value, !!document.querySelector('.settings-page > .error-banner')];
+  )"),
+            R"(["偏好已保存","0",false])");
+
+  harness_->close();
+  const std::string settings = stored_settings(data_dir_);
+  EXPECT_NE(settings.find(R"("weekStartsOn":0)"), std::string::npos) << settings;
+  EXPECT_NE(settings.find(R"("timeZone":"UTC")"), std::string::npos) << settings;
 }
 
 }  // namespace

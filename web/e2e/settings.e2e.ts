@@ -244,6 +244,37 @@ test('the backup tab shows the import, export and restore cards, and a JSON expo
   await context.close();
 });
 
+test('a restore that brings back the display preferences puts them into the form, which then saves', async () => {
+  const source = await openSettings({
+    prefs: { ...paris, weekStartsOn: 0, hourCycle: 'h12' },
+    records: [{ kind: 'note', title: '读书笔记', schedule: { kind: 'none' } }],
+  });
+  await tab(source.page, '备份与迁移').click();
+  const [download] = await Promise.all([source.page.waitForEvent('download'), source.page.getByRole('button', { name: '导出 JSON 备份' }).click()]);
+  const text = await readFile((await download.path()) as string, 'utf8');
+  await source.context.close();
+
+  const { page, context, errors } = await openSettings();
+  await tab(page, '常规').click();
+  await expect(general(page).getByLabel('每周从哪天开始').inputValue()).resolves.toBe('1');
+  await tab(page, '备份与迁移').click();
+  const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.getByRole('button', { name: '选择备份文件' }).click()]);
+  await chooser.setFiles({ name: download.suggestedFilename(), mimeType: 'application/json', buffer: Buffer.from(text, 'utf8') });
+  const dialog = page.getByRole('dialog', { name: '导入预览' });
+  await dialog.getByRole('checkbox', { name: /同时恢复备份中的显示偏好/ }).check();
+  await dialog.getByRole('button', { name: '新增这些副本' }).click();
+  await dialog.waitFor({ state: 'detached' });
+  await page.locator('.toast').getByRole('button', { name: '关闭' }).click();
+  await tab(page, '常规').click();
+  await expect(general(page).getByLabel('每周从哪天开始').inputValue()).resolves.toBe('0');
+  await expect(general(page).getByLabel('时间格式').inputValue()).resolves.toBe('h12');
+  await general(page).getByLabel('显示时区').fill('Asia/Shanghai');
+  await saveAndWait(page);
+  expect(await stored(page)).toMatchObject({ weekStartsOn: 0, hourCycle: 'h12', timeZone: 'Asia/Shanghai' });
+  expect(errors).toEqual([]);
+  await context.close();
+}, 120_000);
+
 test('every tab, wide and narrow, light and dark: screenshots and no serious accessibility finding', async () => {
   for (const [viewport, scheme, label] of [
     [wide, 'light', '1280x820-light'],
