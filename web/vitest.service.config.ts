@@ -7,7 +7,8 @@ export default defineConfig({
     include: ['e2e/service/**/*.service.ts'],
     environment: 'node',
     testTimeout: 60_000,
-    hookTimeout: 60_000,
+    // Starting the service and building the module page take seconds; far more on a loaded machine.
+    hookTimeout: 180_000,
     fileParallelism: false,
   },
 });
