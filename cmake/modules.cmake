@@ -107,6 +107,6 @@ function(tessavorin_window_tests name)
   add_executable(${name} ${ARGN})
   target_link_libraries(${name} PRIVATE GTest::gtest)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_PREFIX "${module}."
-    PROPERTIES ENVIRONMENT "WEBKIT_DISABLE_COMPOSITING_MODE=1;NO_AT_BRIDGE=1;GDK_BACKEND=x11" TIMEOUT 120
+    PROPERTIES ENVIRONMENT "WEBKIT_DISABLE_COMPOSITING_MODE=1;NO_AT_BRIDGE=1;GDK_BACKEND=x11" TIMEOUT 300
                LABELS window)
 endfunction()

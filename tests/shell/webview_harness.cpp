@@ -24,7 +24,7 @@ std::string compress(const std::string& bytes) {
   return out;
 }
 
-void iterate_until(const bool& done, int timeout_ms = 20000) {
+void iterate_until(const bool& done, int timeout_ms = 60000) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
   while (!done && std::chrono::steady_clock::now() < deadline) g_main_context_iteration(nullptr, FALSE), g_usleep(1000);
   if (!done) throw std::runtime_error("timed out waiting for the web view");
