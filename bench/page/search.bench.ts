@@ -1,11 +1,13 @@
 // One keystroke in the search route over 10,000 records, for each prefix of a typed query: the
 // route's query matched against every record and the first page of result rows rendered to markup
 // (React's server renderer, as Node has no document; the window's layout and paint are not
-// counted), beside the match alone. Goal: under 50 ms a keystroke.
+// counted), beside the match alone. The records are frozen, as the store hands them to the
+// page. Goal: under 50 ms a keystroke.
 import { createElement, Fragment } from '../../web/node_modules/react/index.js';
 import { renderToStaticMarkup } from '../../web/node_modules/react-dom/server.node.js';
 import { bench, describe } from 'vitest';
 import { searchRecords, validateRecord } from '../../web/src/record';
+import { deepFreeze } from '../../web/src/store';
 import { AppController } from '../../web/src/app/controller/appController';
 import { TestEnvironment, recordingReminders } from '../../web/src/app/controller/testEnvironment';
 import { LIST_PAGE_SIZE, listSearchQuery } from '../../web/src/app/screens/lists/listQuery';
@@ -16,7 +18,7 @@ const workspaceRecords = 10_000;
 const topics = ['季度复盘', '项目周会', '客户拜访', '读书笔记', 'Café 菜单'];
 
 const records = Array.from({ length: workspaceRecords }, (_, index) =>
-  validateRecord({
+  deepFreeze(validateRecord({
     schemaVersion: 1,
     id: `00000000-0000-4000-8000-${String(index).padStart(12, '0')}`,
     kind: index % 3 === 0 ? 'note' : 'event',
@@ -35,7 +37,7 @@ const records = Array.from({ length: workspaceRecords }, (_, index) =>
     deletedAt: null,
     createdAt: '2026-05-01T08:00:00.000Z',
     updatedAt: `2026-05-01T08:${String(index % 60).padStart(2, '0')}:00.000Z`,
-  }),
+  })),
 );
 
 const app = new AppController({ environment: new TestEnvironment(null), inShell: false, reminders: recordingReminders() });
