@@ -80,6 +80,14 @@ describe('exportMarkdown', () => {
     ]);
   });
 
+  it('keeps a title with line breaks in its heading, the breaks read as spaces', () => {
+    const titles = ['第一行\n第二行', 'Windows\r\nline', 'old Mac\rline', 'under\n===', 'a\n    code', 'list\n- item'];
+    const records = titles.map((title, index) => eventRecord({ id: `10000000-0000-4000-8000-00000000000${index}`, title }));
+    const html = render(exportMarkdown(records, LABELS));
+    expect(elements(html, 'h2')).toEqual(['第一行 第二行', 'Windows line', 'old Mac line', 'under ===', 'a     code', 'list - item']);
+    expect(html).not.toMatch(/<pre>|<ul>|<h1>under/);
+  });
+
   it('writes deleted records and every schedule kind, leaving out empty sections', () => {
     const note = eventRecord({
       id: OTHER_ID,

@@ -44,6 +44,13 @@ function escapedLines(text: string): string {
     .join('\n');
 }
 
+const lineBreaks = /\r\n|\r|\n/g;
+
+/** Escaped text for a one-line heading: its line breaks become spaces. */
+function headingText(text: string): string {
+  return escapeMarkdown(text.replace(lineBreaks, ' '));
+}
+
 function scheduleText(schedule: Schedule): string | null {
   switch (schedule.kind) {
     case 'none':
@@ -58,7 +65,7 @@ function scheduleText(schedule: Schedule): string | null {
 }
 
 function recordLines(record: Record, labels: MarkdownLabels): string[] {
-  const lines = [`## ${escapedLines(record.title)}`, '', escapeMarkdown(labels.types[record.kind]), ''];
+  const lines = [`## ${headingText(record.title)}`, '', escapeMarkdown(labels.types[record.kind]), ''];
   if (record.deletedAt !== null) lines.push(`${escapeMarkdown(labels.deleted)}: ${escapeMarkdown(record.deletedAt)}`, '');
   const when = scheduleText(record.schedule);
   if (when !== null) lines.push(`${escapeMarkdown(labels.schedule)}: ${escapeMarkdown(when)}`, '');
