@@ -6,19 +6,29 @@
 import { mkdir, writeFile } from 'node:fs/promises';
 import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
-import { build } from 'vite';
+import { build, runnerImport } from 'vite';
 
 const webRoot = resolve(import.meta.dirname, '..');
 
-/** Builds `entries` (name → source path under web/) into `outDir`, with any further Vite plugins. */
-export async function buildModulePage(outDir, entries, plugins = []) {
+/** The page build's data-package plugin (it answers "virtual:school-package-digest"). */
+async function layerDataPackages() {
+  const path = join(webRoot, 'build', 'layerDataPackages.ts');
+  const { module } = await runnerImport(path, { configFile: false, logLevel: 'error' });
+  return module.layerDataPackages();
+}
+
+/**
+ * Builds `entries` (name → source path under web/) into `outDir` with the given Vite plugins;
+ * by default the page build's data-package plugin.
+ */
+export async function buildModulePage(outDir, entries, plugins) {
   await mkdir(outDir, { recursive: true });
   await build({
     configFile: false,
     root: webRoot,
     publicDir: false,
     logLevel: 'warn',
-    plugins,
+    plugins: plugins ?? [await layerDataPackages()],
     // Library builds leave this to the bundler of the user; the harness page is that user (React reads it).
     define: { 'process.env.NODE_ENV': JSON.stringify('production') },
     oxc: { jsx: { runtime: 'automatic', development: false } },
