@@ -3,11 +3,7 @@
 # near its 2 MiB limit (on demand, not part of `make test`; under a virtual display).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build_dir=${TESSAVORIN_BUILD_DIR:-build}
-if [[ ! -f "$build_dir/CMakeCache.txt" ]]; then
-  cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Release >/dev/null
-fi
-cmake -S . -B "$build_dir" -DTESSAVORIN_BENCHMARKS=ON >/dev/null
-cmake --build "$build_dir" --target draft_bench -j"$(nproc)" >/dev/null
+. bench/build-benchmarks.sh
+build_benchmarks draft_bench
 export WEBKIT_DISABLE_COMPOSITING_MODE=1 NO_AT_BRIDGE=1 GDK_BACKEND=x11
 xvfb-run -a dbus-run-session -- "$build_dir/bench/drafts/draft_bench" 2>/dev/null

@@ -5,10 +5,6 @@
 # $TESSAVORIN_BUILD_DIR (default: build).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build_dir=${TESSAVORIN_BUILD_DIR:-build}
-if [[ ! -f "$build_dir/CMakeCache.txt" ]]; then
-  cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Release >/dev/null
-fi
-cmake -S . -B "$build_dir" -DTESSAVORIN_BENCHMARKS=ON >/dev/null
-cmake --build "$build_dir" --target session_bench command-harness -j"$(nproc)" >/dev/null
+. bench/build-benchmarks.sh
+build_benchmarks session_bench command-harness
 tests/keyring/run-keyring.sh run "$(pwd)/$build_dir/bench/session/session_bench" "$@"

@@ -4,12 +4,8 @@
 # build directory is $TESSAVORIN_BUILD_DIR (default: build).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build_dir=${TESSAVORIN_BUILD_DIR:-build}
-if [[ ! -f "$build_dir/CMakeCache.txt" ]]; then
-  cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Release >/dev/null
-fi
-cmake -S . -B "$build_dir" -DTESSAVORIN_BENCHMARKS=ON >/dev/null
-cmake --build "$build_dir" --target sync_service_bench -j"$(nproc)" >/dev/null
+. bench/build-benchmarks.sh
+build_benchmarks sync_service_bench
 for backend in sqlite postgresql; do
   tests/sync_service/run_service_tests.sh "$backend" "$(pwd)/$build_dir/bench/sync_service/sync_service_bench"
 done

@@ -4,12 +4,8 @@
 # of the entry document's initial script and stylesheet.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build_dir=${TESSAVORIN_BUILD_DIR:-build}
-if [[ ! -f "$build_dir/CMakeCache.txt" ]]; then
-  cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Release >/dev/null
-fi
-cmake -S . -B "$build_dir" -DTESSAVORIN_BENCHMARKS=ON >/dev/null
-cmake --build "$build_dir" --target window_start_bench -j"$(nproc)" >/dev/null
+. bench/build-benchmarks.sh
+build_benchmarks window_start_bench
 export WEBKIT_DISABLE_COMPOSITING_MODE=1 NO_AT_BRIDGE=1 GDK_BACKEND=x11
 # Each start is a process of its own, as a real start is; shell and blank rounds alternate.
 rounds=${1:-7}

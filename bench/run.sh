@@ -8,15 +8,11 @@
 # $TESSAVORIN_BUILD_DIR (default: build).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build_dir=${TESSAVORIN_BUILD_DIR:-build}
+. bench/build-benchmarks.sh
 targets=("$@")
 ((${#targets[@]})) || targets=(storage_bench)
 
-if [[ ! -f "$build_dir/CMakeCache.txt" ]]; then
-  cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Release >/dev/null
-fi
-cmake -S . -B "$build_dir" -DTESSAVORIN_BENCHMARKS=ON >/dev/null
-cmake --build "$build_dir" --target "${targets[@]}" -j"$(nproc)" >/dev/null
+build_benchmarks "${targets[@]}"
 
 results=$(mktemp -d)
 trap 'rm -rf "$results"' EXIT
