@@ -122,11 +122,14 @@ describe('what is shown', () => {
     expect(Object.isFrozen(first)).toBe(true);
     expect(Object.isFrozen(first[0])).toBe(true);
     expect(index.inRange('2026-03-01', '2026-03-08', 'UTC')).toBe(first);
-    for (let day = 2; day <= 8; day += 1) index.inRange('2026-02-01', `2026-02-${String(day + 10)}`, 'UTC');
+    const later = Array.from({ length: 7 }, (_, n) => index.inRange('2026-02-01', `2026-02-${String(n + 12)}`, 'UTC'));
     expect(index.inRange('2026-03-01', '2026-03-08', 'UTC')).toBe(first);
+    // The ninth range drops the one stored first; the other seven stay.
     index.inRange('2026-01-01', '2026-01-02', 'UTC');
-    index.inRange('2026-01-01', '2026-01-03', 'UTC');
-    expect(index.inRange('2026-03-01', '2026-03-08', 'UTC')).not.toBe(first);
+    expect(later.map((list, n) => index.inRange('2026-02-01', `2026-02-${String(n + 12)}`, 'UTC') === list)).toEqual(Array(7).fill(true));
+    const again = index.inRange('2026-03-01', '2026-03-08', 'UTC');
+    expect(again).not.toBe(first);
+    expect(again).toEqual(first);
   });
 });
 

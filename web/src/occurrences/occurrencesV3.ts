@@ -4,7 +4,7 @@ import { occurrenceKey } from '../record/occurrenceKey';
 import type { Schedule } from '../record/recordTypes';
 import { checkOrphanExceptions, checkRecordV3, latestExceptionDate } from '../record/recordV3';
 import type { OccurrenceV3, RecurrenceException } from '../record/recordV3Types';
-import { allDayLength } from '../record/schedule';
+import { allDayLength, scheduleStartText } from '../record/schedule';
 import { dateTextOfDayNumber, dayNumberOfDateText, epochSecondsOfInstantText, instantText, LAST_DAY_NUMBER } from '../time/civil';
 import { createIterationBudget } from '../record/rules/iterationBudget';
 import { iterateRule } from '../record/rules/iterateRule';
@@ -126,22 +126,8 @@ export function expandOccurrencesV3(value: unknown, query: OccurrenceQuery): Occ
   return sortOccurrences(result);
 }
 
-/** The text an occurrence sorts by: timed start, all-day start date, or date (fixed-width ISO texts). */
-function sortAnchor(schedule: Schedule): string {
-  switch (schedule.kind) {
-    case 'timed':
-      return schedule.start;
-    case 'allDay':
-      return schedule.startDate;
-    case 'date':
-      return schedule.date;
-    case 'none':
-      return '';
-  }
-}
-
 function sortOccurrences(occurrences: OccurrenceV3[]): OccurrenceV3[] {
-  const anchors = new Map(occurrences.map((occurrence) => [occurrence, sortAnchor(occurrence.schedule)]));
+  const anchors = new Map(occurrences.map((occurrence) => [occurrence, scheduleStartText(occurrence.schedule)]));
   return occurrences.sort((a, b) => {
     const first = anchors.get(a) as string;
     const second = anchors.get(b) as string;

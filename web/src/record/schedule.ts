@@ -51,3 +51,17 @@ export function validateSchedule(value: unknown): Schedule {
 export function allDayLength(schedule: { startDate: string; endDateExclusive: string }): number {
   return dayNumberOfDateText(schedule.endDateExclusive) - dayNumberOfDateText(schedule.startDate);
 }
+
+/** The text a schedule starts at, unchecked: the timed start instant, the all-day start date or the date; empty for none. */
+export function scheduleStartText(schedule: Schedule): string {
+  switch (schedule.kind) {
+    case 'timed':
+      return schedule.start;
+    case 'allDay':
+      return schedule.startDate;
+    case 'date':
+      return schedule.date;
+    case 'none':
+      return '';
+  }
+}

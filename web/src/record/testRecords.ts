@@ -45,6 +45,17 @@ export function failure(run: () => unknown): { code: string; field?: string } {
   throw new Error('expected a refusal');
 }
 
+/** The code and field (when it has one) of the refusal of an operation or promise; fails the test when it succeeds. */
+export async function refusal(operation: Promise<unknown> | (() => unknown)): Promise<{ code: string; field?: string }> {
+  try {
+    await (typeof operation === 'function' ? operation() : operation);
+  } catch (error) {
+    const { code, field } = error as { code: string; field?: string };
+    return field === undefined ? { code } : { code, field };
+  }
+  throw new Error('expected a refusal');
+}
+
 /** A version 3 event: the version 1 fixture with the empty experience. */
 export function eventRecordV3(changes: { [member: string]: unknown } = {}): { [member: string]: unknown } {
   return eventRecord({

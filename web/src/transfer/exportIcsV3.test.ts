@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { validateRecordV3 } from '../record/recordV3';
-import { eventRecordV3, RECORD_ID } from '../record/testRecords';
+import { eventRecordV3, RECORD_ID, refusal } from '../record/testRecords';
 import { exportIcsV3, losslessIcsLimits } from './exportIcsV3';
 import { previewIcsImportV3 } from './previewIcsImportV3';
 import { corpusId } from './testLosslessRecords';
@@ -34,16 +34,6 @@ function dailyWithCancellations(id: string, cancelled: number) {
     id, schedule: { ...SHANGHAI, start: '2026-01-01T01:00:00Z', end: '2026-01-01T02:00:00Z' },
     recurrence: { kind: 'rfc5545', rules: ['RRULE:FREQ=DAILY;COUNT=1000'], exceptions },
   });
-}
-
-async function failure(run: () => Promise<unknown>): Promise<{ code: string; field?: string }> {
-  try {
-    await run();
-  } catch (error) {
-    const { code, field } = error as { code: string; field?: string };
-    return { code, field };
-  }
-  throw new Error('expected a refusal');
 }
 
 describe('exportIcsV3', () => {
@@ -103,7 +93,7 @@ describe('exportIcsV3', () => {
     ['a record that fails its checks', () => [eventRecordV3({ title: 'a\u0000' })], 'INVALID_INPUT', 'record.text'],
     ['1,201 events', () => [dailyWithCancellations(corpusId(1), 599), dailyWithCancellations(corpusId(2), 600)], 'EXPANSION_LIMIT', 'ics.components'],
   ])('refuses %s', async (_name, records, code, field) => {
-    expect(await failure(() => exportIcsV3(records(), { exportedAt: AT }))).toEqual({ code, field });
+    expect(await refusal(() => exportIcsV3(records(), { exportedAt: AT }))).toEqual({ code, field });
   });
 
   it('writes 1,200 events, which the reader takes back, and the reader refuses one more', async () => {
@@ -112,12 +102,12 @@ describe('exportIcsV3', () => {
     expect(events(text)).toHaveLength(losslessIcsLimits.events);
     expect((await previewIcsImportV3(text)).records.map((record) => record.id)).toEqual([corpusId(1), corpusId(2)]);
     const extra = 'BEGIN:VEVENT\r\nUID:x\r\nDTSTART;VALUE=DATE:20260101\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n';
-    expect(await failure(() => previewIcsImportV3(text.replace(/END:VCALENDAR\r\n$/, extra)))).toEqual({ code: 'EXPANSION_LIMIT', field: 'ics.components' });
+    expect(await refusal(() => previewIcsImportV3(text.replace(/END:VCALENDAR\r\n$/, extra)))).toEqual({ code: 'EXPANSION_LIMIT', field: 'ics.components' });
   });
 
   it('refuses a text above 10 MiB and writes one below', async () => {
     const big = (index: number) => eventRecordV3({ id: corpusId(index), body: '长'.repeat(100_000) });
-    expect(await failure(() => exportIcsV3(Array.from({ length: 9 }, (_, index) => big(index)), { exportedAt: AT }))).toEqual({ code: 'INVALID_INPUT', field: 'ics.bytes' });
+    expect(await refusal(() => exportIcsV3(Array.from({ length: 9 }, (_, index) => big(index)), { exportedAt: AT }))).toEqual({ code: 'INVALID_INPUT', field: 'ics.bytes' });
     const text = await exportIcsV3(Array.from({ length: 8 }, (_, index) => big(index)), { exportedAt: AT });
     expect(new TextEncoder().encode(text).length).toBeGreaterThan(9_000_000);
   });

@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { expandOccurrencesV3 } from '../occurrences/occurrencesV3';
 import { validateRecordV3 } from '../record/recordV3';
+import { refusal } from '../record/testRecords';
 import { canonicalZoneName } from '../time/zoneIdentity';
 import { exportIcsV3 } from './exportIcsV3';
 import { previewIcsImportV3 } from './previewIcsImportV3';
@@ -30,16 +31,6 @@ function weekly(uid = 'w@example.com', extra: string[] = []): string[] {
 
 async function reasons(text: string): Promise<string[]> {
   return (await previewIcsImportV3(text, OPTIONS)).unsupported.map(({ reason }) => reason);
-}
-
-async function failure(run: () => Promise<unknown>): Promise<{ code: string; field?: string }> {
-  try {
-    await run();
-  } catch (error) {
-    const { code, field } = error as { code: string; field?: string };
-    return { code, field };
-  }
-  throw new Error('expected a refusal');
 }
 
 describe('previewIcsImportV3 round trip', () => {
@@ -220,7 +211,7 @@ describe('previewIcsImportV3 of the whole text', () => {
     ['another root', () => previewIcsImportV3('BEGIN:VCARD\r\nVERSION:2.0\r\nEND:VCARD\r\n'), 'INVALID_RECURRENCE', 'ics.calendar'],
     ['two records of one id', () => previewIcsImportV3(calendar([...weekly('a'), ...weekly('b')]), OPTIONS), 'INVALID_INPUT', 'ics.duplicateRecord'],
   ])('refuses %s', async (_name, run, code, field) => {
-    expect(await failure(run)).toEqual({ code, field });
+    expect(await refusal(run)).toEqual({ code, field });
   });
 
   it('reads a text behind a byte-order mark', async () => {

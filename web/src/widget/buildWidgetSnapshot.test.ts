@@ -148,6 +148,18 @@ describe('upcoming and completeness', () => {
     expect(buildWidgetSnapshot(buildInput({ records: records.slice(1) })).upcomingComplete).toBe(true);
   });
 
+  test('an untimed item comes before a timed one of the same effective start', () => {
+    const snapshot = buildWidgetSnapshot(
+      buildInput({
+        records: [
+          timedRecord(1, 'A 零点', '2026-01-15T16:00:00Z', '2026-01-15T17:00:00Z'),
+          testRecord(2, { title: 'B', schedule: { kind: 'date', date: '2026-01-16' } }),
+        ],
+      }),
+    );
+    expect(snapshot.upcoming.map((index) => snapshot.items[index]!.title)).toEqual(['B', 'A 零点']);
+  });
+
   test('items that ended are not upcoming; items past the coverage are', () => {
     const snapshot = buildWidgetSnapshot(
       buildInput({

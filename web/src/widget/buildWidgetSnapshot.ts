@@ -8,6 +8,7 @@ import { expandOccurrences } from '../occurrences/occurrences';
 import type { GoogleEventSchedule } from '../occurrences/googleEventsOnDay';
 import { occurrenceKey } from '../record/occurrenceKey';
 import type { Record, Schedule } from '../record/recordTypes';
+import { scheduleStartText } from '../record/schedule';
 import type { Preferences } from '../store/repository/preferences';
 import { addDays, localDateOfInstant } from '../time';
 import { dateTextOfDayNumber, dayNumberOfDateText, instantText } from '../time/civil';
@@ -112,20 +113,6 @@ function mayMeet(record: Record, startDate: string, endDate: string, days: DaySt
   }
 }
 
-/** What the occurrence key of a single schedule names: its start instant or its date. */
-function singleAnchor(schedule: Schedule): string {
-  switch (schedule.kind) {
-    case 'timed':
-      return schedule.start;
-    case 'allDay':
-      return schedule.startDate;
-    case 'date':
-      return schedule.date;
-    case 'none':
-      return '';
-  }
-}
-
 /** Record occurrences, then Google events; a record that cannot be expanded is left out. */
 export function collectWidgetItems(input: WidgetBuildInput, dates: BuildDates, days: DayStarts): UnformattedWidgetItem[] {
   if (input.state === 'signedOut') return [];
@@ -140,7 +127,7 @@ export function collectWidgetItems(input: WidgetBuildInput, dates: BuildDates, d
       // A single schedule that may meet the dates is its own occurrence; series are expanded.
       occurrences =
         record.recurrence === null
-          ? [{ key: occurrenceKey(record.id, singleAnchor(record.schedule)), schedule: record.schedule }]
+          ? [{ key: occurrenceKey(record.id, scheduleStartText(record.schedule)), schedule: record.schedule }]
           : expandOccurrences(record, { startDate: coverageStart, endDateExclusive: itemEnd, timeZone: zone, limit: WIDGET_EXPANSION_LIMIT });
     } catch {
       continue;

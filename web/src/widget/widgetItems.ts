@@ -7,19 +7,10 @@ import { addDays, startOfLocalDay } from '../time';
 import { dateTextOfDayNumber, instantText, SECONDS_PER_DAY } from '../time/civil';
 import { ZoneOffsetTable } from '../time/zoneOffsets';
 import { epochMillisecondsOfInstant } from '../time/instantMilliseconds';
-import type { WidgetItem, WidgetTone } from './widgetSnapshot';
+import type { WidgetItem } from './widgetSnapshot';
 
-export interface UnformattedWidgetItem {
-  readonly key: string;
-  readonly recordId: string | null;
-  readonly title: string;
-  readonly tone: WidgetTone;
-  readonly date: string;
-  readonly lastDate: string;
-  readonly start: number | null;
-  readonly end: number | null;
-  readonly allDay: boolean;
-}
+/** A widget item before formatting: without its time, range and date label. */
+export type UnformattedWidgetItem = Omit<WidgetItem, 'time' | 'range' | 'dateLabel'>;
 
 /** Dates and first instants of dates in one zone, in epoch milliseconds, each computed once. */
 export class DayStarts {

@@ -75,13 +75,4 @@ export function testWorkspace(databaseName = freshDatabaseName(), idSource = 0):
   return { repo, driver, databaseName };
 }
 
-/** The code and field of the refusal of an operation. */
-export async function refusal(operation: Promise<unknown> | (() => unknown)): Promise<{ code: string; field?: string }> {
-  try {
-    await (typeof operation === 'function' ? operation() : operation);
-  } catch (error) {
-    const { code, field } = error as { code: string; field?: string };
-    return field === undefined ? { code } : { code, field };
-  }
-  throw new Error('expected a refusal');
-}
+export { refusal } from '../../record/testRecords';
