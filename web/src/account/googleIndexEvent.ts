@@ -2,6 +2,7 @@
 // one overlaps a range of days, and their split by day.
 import type { GoogleEventSchedule } from '../occurrences/googleEventsOnDay';
 import { addDays, startOfLocalDay } from '../time';
+import { dateTextOfDayNumber } from '../time/civil';
 import { epochMillisecondsOfInstant } from '../time/instantMilliseconds';
 
 export interface GoogleIndexEvent {
@@ -51,15 +52,32 @@ export function scheduleOverlaps(schedule: GoogleEventSchedule, range: DayRangeB
 
 const collator = new Intl.Collator();
 
+/** Where a schedule sorts: the start's UTC date, and the start instant (none for all-day). */
+interface StartKey {
+  readonly date: string;
+  readonly at: number | null;
+}
+
+const MS_PER_DAY = 86_400_000;
+const startKeys = new WeakMap<GoogleEventSchedule, StartKey>();
+
+function startKeyOf(schedule: GoogleEventSchedule): StartKey {
+  let key = startKeys.get(schedule);
+  if (key === undefined) {
+    const at = schedule.kind === 'timed' ? instantsOf(schedule)[0] : null;
+    key = { date: at === null ? (schedule as { startDate: string }).startDate : dateTextOfDayNumber(Math.floor(at / MS_PER_DAY)), at };
+    startKeys.set(schedule, key);
+  }
+  return key;
+}
+
 /** The UTC date of the start, then all-day before timed, then the start instant. */
 function compareStarts(a: GoogleEventSchedule, b: GoogleEventSchedule): number {
-  const startA = a.kind === 'timed' ? instantsOf(a)[0] : null;
-  const startB = b.kind === 'timed' ? instantsOf(b)[0] : null;
-  const dateA = startA === null ? (a as { startDate: string }).startDate : new Date(startA).toISOString().slice(0, 10);
-  const dateB = startB === null ? (b as { startDate: string }).startDate : new Date(startB).toISOString().slice(0, 10);
-  if (dateA !== dateB) return dateA < dateB ? -1 : 1;
-  if (startA === null || startB === null) return startA === startB ? 0 : startA === null ? -1 : 1;
-  return startA - startB;
+  const keyA = startKeyOf(a);
+  const keyB = startKeyOf(b);
+  if (keyA.date !== keyB.date) return keyA.date < keyB.date ? -1 : 1;
+  if (keyA.at === null || keyB.at === null) return keyA.at === keyB.at ? 0 : keyA.at === null ? -1 : 1;
+  return keyA.at - keyB.at;
 }
 
 /** By start (instants by their time value; an all-day event before the timed ones of its date), then calendar id, then event id. */

@@ -144,8 +144,11 @@ describe('order, days and fallback', () => {
       event('whole-day', allDay('2026-03-05', '2026-03-06')),
       event('eve', timed('2026-03-04T23:00:00Z', '2026-03-05T01:00:00Z')),
       event('b', allDay('2026-03-05', '2026-03-06'), 'b'),
+      // 17:00 UTC on the 5th, though its text names the 6th.
+      event('next-text', timed('2026-03-06T01:00:00+08:00', '2026-03-06T02:00:00+08:00')),
+      event('sixth', allDay('2026-03-06', '2026-03-07')),
     ];
-    expect(ids([...events].sort(compareGoogleEvents))).toEqual(['eve', 'whole-day', 'b', 'offset', 'late-text']);
+    expect(ids([...events].sort(compareGoogleEvents))).toEqual(['eve', 'whole-day', 'b', 'offset', 'late-text', 'next-text', 'sixth']);
   });
 
   test('events by day, each day to the next date of the list', () => {
