@@ -2,11 +2,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
-#include "zone_rules/zone_rules.h"
+#include "record_check/time_values.h"
 
 namespace tessavorin::record_check {
 
@@ -15,7 +16,7 @@ struct CheckedSchedule {
   std::int64_t start_day = 0;      // allDay: the day number of startDate
   std::int64_t end_day = 0;        // allDay: the day number of endDateExclusive
   std::int64_t start = 0;          // timed: epoch seconds
-  zone_rules::ZoneRef zone = nullptr;  // timed
+  std::optional<CheckedZone> zone;  // timed
 };
 
 struct CheckedRecord {

@@ -1,5 +1,6 @@
 #include "record_check/record_check.h"
 
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -52,7 +53,7 @@ CheckedSchedule check_schedule(const nlohmann::json& value) {
     schedule.start = check_instant(member(value, "start"), "schedule.start", true);
     const std::int64_t end = check_instant(member(value, "end"), "schedule.end", true);
     if (schedule.start >= end) refuse("INVALID_TIME_RANGE", "schedule.end");
-    schedule.zone = check_time_zone(member(value, "timeZone"), "schedule.timeZone");
+    schedule.zone.emplace(check_time_zone(member(value, "timeZone"), "schedule.timeZone"));
   }
   return schedule;
 }
@@ -72,8 +73,14 @@ bool check_recurrence(const nlohmann::json& value, const CheckedSchedule& schedu
   if (until.is_null()) return true;
   const std::int64_t until_day = check_date(until, "recurrence.until");
   if (!count.is_null()) refuse("INVALID_RECURRENCE", "recurrence");
+  if (schedule.kind == "allDay") {
+    if (until_day < schedule.start_day) refuse("INVALID_RECURRENCE", "recurrence.until");
+    return true;
+  }
+  // The first local date by either reading: a page that reads the later one refuses an earlier end.
+  const auto& zone = *schedule.zone;
   const std::int64_t first_day =
-      schedule.kind == "allDay" ? schedule.start_day : local_day_of_instant(schedule.start, schedule.zone);
+      std::max(local_day_of_instant(schedule.start, zone.table), local_day_of_instant(schedule.start, zone.web_view));
   if (until_day < first_day) refuse("INVALID_RECURRENCE", "recurrence.until");
   return true;
 }

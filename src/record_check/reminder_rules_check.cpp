@@ -1,5 +1,6 @@
 #include "record_check/reminder_rules_check.h"
 
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -75,12 +76,21 @@ std::int64_t ceil_div(std::int64_t numerator, std::int64_t denominator) {
   return quotient + ((numerator % denominator != 0 && (numerator > 0) == (denominator > 0)) ? 1 : 0);
 }
 
-void check_scheduled_rule(const nlohmann::json& rule, zone_rules::ZoneRef zone, bool later, const std::string& path) {
+// Firings of an "elapsed" rule from its start (the candidate `later` picks; none in a gap) up
+// to `stop`, rounded up; 0 for a start in a gap, which is not counted.
+std::int64_t elapsed_firings(const std::vector<std::int64_t>& candidates, bool later, std::int64_t stop, std::int64_t minutes) {
+  if (candidates.empty()) return 0;
+  const std::int64_t start = later ? candidates.back() : candidates.front();
+  return ceil_div(stop - start, minutes * 60);
+}
+
+void check_scheduled_rule(const nlohmann::json& rule, const CheckedZone& zone, bool later, const std::string& path) {
   const auto* start_local = text_of(member(rule, "startLocal"));
   if (!start_local || json::utf16_units(*start_local) < 16 || json::utf16_units(*start_local) > 19) {
     refuse("INVALID_INPUT", path + ".startLocal");
   }
-  const auto candidates = local_date_time_candidates(*start_local, zone);
+  const auto candidates = local_date_time_candidates(*start_local, zone.table);
+  const auto web_view_candidates = local_date_time_candidates(*start_local, zone.web_view);
   const auto& frequency = member(rule, "frequency");
   if (!is_one_of(frequency, {"once", "elapsed", "daily", "weekly", "monthly"})) refuse("INVALID_INPUT", path + ".frequency");
   const bool elapsed = frequency == "elapsed";
@@ -93,12 +103,15 @@ void check_scheduled_rule(const nlohmann::json& rule, zone_rules::ZoneRef zone, 
     const std::int64_t start_day = check_date(nlohmann::json(start_local->substr(0, 10)), path + ".startLocal");
     const std::int64_t days_after_start = end.day - start_day;
     if (days_after_start < 0 || days_after_start > kUntilDays) refuse("INVALID_INPUT", path + ".end.date");
-    if (elapsed && !candidates.empty()) {
-      const std::int64_t start = later ? candidates.back() : candidates.front();
+    if (elapsed && (!candidates.empty() || !web_view_candidates.empty())) {
       // No local day after 9999-12-31 can be read: such an end is out of reach.
       if (!is_storable_day(end.day + 1)) refuse("INVALID_INPUT", path + ".end");
-      const std::int64_t stop = zone_rules::start_of_local_day(zone, end.day + 1);
-      if (ceil_div(stop - start, integer_value(interval) * 60) > kElapsedFirings) refuse("INVALID_INPUT", path + ".end");
+      // Counted by either reading: a page that counts more refuses the rule.
+      const std::int64_t minutes = integer_value(interval);
+      const std::int64_t firings = std::max(
+          elapsed_firings(candidates, later, zone_rules::start_of_local_day(zone.table, end.day + 1), minutes),
+          elapsed_firings(web_view_candidates, later, zone.web_view.start_of_local_day(end.day + 1), minutes));
+      if (firings > kElapsedFirings) refuse("INVALID_INPUT", path + ".end");
     }
   }
   if (frequency == "once" && (integer_value(interval) != 1 || end.until || end.count != 1)) refuse("INVALID_INPUT", path);

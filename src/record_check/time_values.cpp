@@ -107,16 +107,19 @@ std::int64_t check_instant(const nlohmann::json& value, const std::string& field
   return epoch;
 }
 
-zone_rules::ZoneRef check_time_zone(const nlohmann::json& value, const std::string& field) {
+CheckedZone check_time_zone(const nlohmann::json& value, const std::string& field) {
   const auto* text = text_of(value);
   if (!text || text->empty() || json::utf16_units(*text) > kMaxTimeZoneLength) refuse("INVALID_TIME_ZONE", field);
   const auto zone = zone_rules::find_zone(*text);
-  if (!zone) refuse("INVALID_TIME_ZONE", field);
-  return zone;
+  auto web_view = zone ? WebViewZone::find(*text) : std::nullopt;
+  if (!web_view) refuse("INVALID_TIME_ZONE", field);
+  return {zone, std::move(*web_view)};
 }
 
-std::vector<std::int64_t> local_date_time_candidates(const std::string& text, zone_rules::ZoneRef zone) {
-  const std::string_view local(text);
+namespace {
+
+// The wall clock of a local date-time text, counted as if it were UTC.
+std::int64_t local_seconds(std::string_view local) {
   const bool shaped = (local.size() == 16 || (local.size() == 19 && local[16] == ':')) && local[10] == 'T' &&
                       local[13] == ':';
   const auto day = shaped ? date_day(local.substr(0, 10)) : std::nullopt;
@@ -127,15 +130,32 @@ std::vector<std::int64_t> local_date_time_candidates(const std::string& text, zo
   if (!day || !hour || !minute || !second || *hour > 23 || *minute > 59 || *second > 59) {
     refuse("INVALID_INSTANT", "localDateTime");
   }
-  const auto candidates = zone_rules::local_candidates(zone, *day * kSecondsPerDay + *hour * 3600 + *minute * 60 + *second);
+  return *day * kSecondsPerDay + *hour * 3600 + *minute * 60 + *second;
+}
+
+std::vector<std::int64_t> storable(std::vector<std::int64_t> candidates) {
   for (const std::int64_t instant : candidates) {
     if (!is_storable_day(zone_rules::day_of_seconds(instant))) refuse("INVALID_INSTANT", "localDateTime");
   }
   return candidates;
 }
 
+}  // namespace
+
+std::vector<std::int64_t> local_date_time_candidates(const std::string& text, zone_rules::ZoneRef zone) {
+  return storable(zone_rules::local_candidates(zone, local_seconds(text)));
+}
+
+std::vector<std::int64_t> local_date_time_candidates(const std::string& text, const WebViewZone& zone) {
+  return storable(zone.local_candidates(local_seconds(text)));
+}
+
 std::int64_t local_day_of_instant(std::int64_t instant, zone_rules::ZoneRef zone) {
   return zone_rules::day_of_seconds(instant + zone_rules::offset_at(zone, instant));
+}
+
+std::int64_t local_day_of_instant(std::int64_t instant, const WebViewZone& zone) {
+  return zone_rules::day_of_seconds(instant + zone.offset_at(instant));
 }
 
 }  // namespace tessavorin::record_check

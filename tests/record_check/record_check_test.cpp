@@ -56,6 +56,46 @@ TEST(RecordCheck, NumbersCountByValueWhateverTheirKind) {
   EXPECT_EQ(refusal_of(record), (RecordRefusal{"INVALID_INPUT", "experience.attachments.0.bytes"}));
 }
 
+// The window's web view reads zones from the system's ICU (72.1 with the 2022e release on
+// Debian 12); a record the page there would refuse is refused though the embedded release
+// (2026d) accepts it, or the window's pull would stop at it.
+TEST(RecordCheck, ZonesTheWebViewDoesNotKnowAreRefused) {
+  for (const char* zone : {"America/Ciudad_Juarez", "America/Coyhaique"}) {
+    auto record = timed_event();
+    record["schedule"]["timeZone"] = zone;
+    EXPECT_EQ(refusal_of(record), (RecordRefusal{"INVALID_TIME_ZONE", "schedule.timeZone"})) << zone;
+  }
+  auto record = timed_event();
+  record["schedule"]["timeZone"] = "america/mexico_city";
+  EXPECT_TRUE(check_record(record).has_value());
+}
+
+TEST(RecordCheck, ASeriesEndIsJudgedByTheLaterFirstDateOfEitherReading) {
+  // 2026-07-01T05:30Z is 30 June, 23:30 in Mexico City by 2026d (no saving since 2022) and
+  // 1 July, 00:30 by the web view's release.
+  auto record = timed_event();
+  record["schedule"] = {{"kind", "timed"}, {"start", "2026-07-01T05:30:00Z"}, {"end", "2026-07-01T06:30:00Z"},
+                        {"timeZone", "America/Mexico_City"}};
+  record["recurrence"] = {{"frequency", "weekly"}, {"interval", 1}, {"count", nullptr}, {"until", "2026-06-30"}};
+  EXPECT_EQ(refusal_of(record), (RecordRefusal{"INVALID_RECURRENCE", "recurrence.until"}));
+  record["recurrence"]["until"] = "2026-07-01";
+  EXPECT_TRUE(check_record(record).has_value());
+}
+
+TEST(RecordCheck, ElapsedFiringsAreCountedByEitherReading) {
+  // 24 April 2026 lasts 23 hours in Cairo by 2026d (saving again since 2023) and 24 by the web
+  // view's release: from 17:30 the day before to the end of that day, every 5 minutes, is 354
+  // firings by one and 366 by the other.
+  auto rule = elapsed_rule("2026-04-23T17:30", "2026-04-24");
+  rule["timeZone"] = "Africa/Cairo";
+  rule["interval"] = 5;
+  auto record = timed_event();
+  record["experience"]["reminders"] = {{"channel", "local"}, {"rules", {rule}}};
+  EXPECT_EQ(refusal_of(record), (RecordRefusal{"INVALID_INPUT", "experience.reminders.rules.0.end"}));
+  record["experience"]["reminders"]["rules"][0]["startLocal"] = "2026-04-23T17:35";
+  EXPECT_TRUE(check_record(record).has_value());
+}
+
 TEST(RecordCheck, TextThatIsNoUtf8IsNoUserText) {
   auto record = timed_event();
   record["title"] = std::string("\xff");
