@@ -1,4 +1,5 @@
-// What the shared corpus cannot hold: values only code can build, and the ends of the calendar.
+// What the shared corpus cannot hold: values only code can build, and zones the page judges
+// by the platform it runs on.
 #include <gtest/gtest.h>
 
 #include "json/parse.h"
@@ -29,15 +30,6 @@ RecordRefusal refusal_of(const nlohmann::json& record) {
 }
 
 TEST(RecordCheck, AValidRecordPasses) { EXPECT_TRUE(check_record(timed_event()).has_value()); }
-
-TEST(RecordCheck, AnElapsedRuleEndingOnTheLastDayOf9999IsRefused) {
-  // Its end would be the first instant of a day that cannot be written.
-  auto record = timed_event();
-  record["experience"]["reminders"] = {{"channel", "local"}, {"rules", {elapsed_rule("9999-12-30T00:00", "9999-12-31")}}};
-  EXPECT_EQ(refusal_of(record), (RecordRefusal{"INVALID_INPUT", "experience.reminders.rules.0.end"}));
-  record["experience"]["reminders"]["rules"][0] = elapsed_rule("9999-12-30T00:00", "9999-12-30");
-  EXPECT_TRUE(check_record(record).has_value());
-}
 
 TEST(RecordCheck, NumbersCountByValueWhateverTheirKind) {
   for (const char* minutes : {"30", "30.0", "3e1", "-0"}) {

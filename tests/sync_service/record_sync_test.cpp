@@ -151,7 +151,8 @@ TEST_F(RecordSyncFlow, RecordsTheRecordRulesRefuseAreRejectedWithTheirCodeAndFie
     const auto& refusal = entry.at("refusal");
     // A content that is no object refuses the whole push; a schema version other than 1 or 2 is
     // answered as unsupported before the record rules are asked.
-    if (refusal.is_null() || !content.is_object() || refusal.at("field") == "schemaVersion") continue;
+    const auto schema = content.is_object() ? content.value("schemaVersion", nlohmann::json()) : nlohmann::json();
+    if (refusal.is_null() || !content.is_object() || (schema != 1 && schema != 2)) continue;
     std::string record_id = content.value("id", "");
     if (!page_uuid(record_id)) record_id = uuid(2, 1);
     mutations.push_back(mutation(uuid(1, static_cast<int>(mutations.size())), *page_uuid(record_id), 0, content));

@@ -339,6 +339,9 @@ add('every 5 minutes up to a 23-hour day: 366 firings', elapsed('2026-03-28T16:3
 add('every 5 minutes from a gap is not counted', elapsed('2026-03-29T02:30', '2026-03-30'));
 add('every 5 minutes from after the gap', elapsed('2026-03-29T03:30', '2026-03-30'), INPUT('experience.reminders.rules.0.end'));
 add('every day for a year: 365 firings', elapsed('2026-01-01T00:00', '2026-12-31', 1440));
+const lastDays = (until) => withScheduled({ startLocal: '9999-12-30T00:00', timeZone: 'UTC', frequency: 'elapsed', interval: 10080, end: { kind: 'until', date: until } });
+add('elapsed rule ending on the last day of 9999, whose end cannot be written', lastDays('9999-12-31'), INPUT('experience.reminders.rules.0.end'));
+add('elapsed rule ending on the day before the last of 9999', lastDays('9999-12-30'));
 add('every day for a year and a day: 366 firings', elapsed('2026-01-01T00:00', '2027-01-01', 1440), INPUT('experience.reminders.rules.0.end'));
 
 // Planning.

@@ -43,6 +43,7 @@ const CHANNELS: readonly ReminderChannel[] = ['local', 'google'];
 const AMBIGUOUS_CHOICES: readonly AmbiguousTimeChoice[] = ['earlier', 'later'];
 const SCHEDULED_FREQUENCIES: readonly ScheduledReminderFrequency[] = ['once', 'elapsed', 'daily', 'weekly', 'monthly'];
 const TIME_OF_DAY_PATTERN = /^([01]\d|2[0-3]):[0-5]\d$/;
+const LAST_DATE = '9999-12-31';
 
 function refuseMembersOutside(rule: JsonObject, own: readonly string[], path: string): void {
   for (const member of Object.keys(rule)) {
@@ -106,6 +107,8 @@ function validateScheduledRule(rule: JsonObject, common: CommonRuleMembers, path
       throw new DomainError('INVALID_INPUT', `${path}.end.date`);
     }
     if (frequency === 'elapsed' && candidates.length > 0) {
+      // No local day after 9999-12-31 can be written: such an end is out of reach.
+      if (end.date === LAST_DATE) throw new DomainError('INVALID_INPUT', `${path}.end`);
       const start = common.ambiguousTime === 'later' ? candidates[candidates.length - 1] : candidates[0];
       if (elapsedFirings(epochSecondsOfInstantText(start), end.date, common.timeZone, interval) > REMINDER_LIMITS.elapsedFirings) {
         throw new DomainError('INVALID_INPUT', `${path}.end`);
