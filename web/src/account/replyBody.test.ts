@@ -35,13 +35,16 @@ describe('reply caps', () => {
   });
 
   it('hold the largest valid pull page and push reply', () => {
-    // Content of exactly 1 MiB as the service measures it, in the longest envelope.
+    // Content of exactly the service's record cap as it measures it, in the longest envelope.
     const content = eventRecord({ body: '' });
-    const padding = 1024 * 1024 - new TextEncoder().encode(JSON.stringify(content)).length;
+    const padding = sharedLimits.syncRecordBytes - new TextEncoder().encode(JSON.stringify(content)).length;
     const envelope = { ownerId: 'ffffffff-ffff-4fff-bfff-ffffffffffff', version: Number.MAX_SAFE_INTEGER, content: { ...content, body: 'x'.repeat(padding) } };
     const envelopeBytes = new TextEncoder().encode(JSON.stringify(envelope)).length;
-    const page = `{"records":[${','.repeat(199)}],"nextCursor":"9223372036854775807","hasMore":false}`;
-    expect(200 * envelopeBytes + page.length).toBeLessThanOrEqual(REPLY_LIMITS.pullReplyBytes);
+    const records = sharedLimits.pullPageRecords;
+    const page = `{"records":[${','.repeat(records - 1)}],"nextCursor":"9223372036854775807","hasMore":false}`;
+    expect(records * envelopeBytes + page.length).toBeLessThanOrEqual(REPLY_LIMITS.pullReplyBytes);
+    // Our own service's pages are far smaller.
+    expect(sharedLimits.pullPageBytes).toBeLessThan(REPLY_LIMITS.pullReplyBytes);
     const result = `{"mutationId":"ffffffff-ffff-4fff-bfff-ffffffffffff","status":"conflict","record":,"error":{"code":"VERSION_CONFLICT","field":"${'f'.repeat(100)}","params":{${Array.from({ length: 10 }, (_, i) => `"${`k${i}`.padEnd(40, 'k')}":"${'v'.repeat(300)}"`).join(',')}}}}`;
     expect(100 * (envelopeBytes + result.length + 1) + '{"results":[]}'.length).toBeLessThanOrEqual(REPLY_LIMITS.pushReplyBytes);
   });

@@ -1,7 +1,8 @@
 import { describe, expect, it } from 'vitest';
+import sharedLimits from '../../../tests/fixtures/shared-limits.json';
 import { emptyExperience } from '../record';
 import { eventRecord, failure, OTHER_ID, RECORD_ID } from '../record/testRecords';
-import { validatePullReply, validatePushReply, validateSyncCapabilities } from './syncReplies';
+import { SYNC_REPLY_LIMITS, validatePullReply, validatePushReply, validateSyncCapabilities } from './syncReplies';
 
 const OWNER = '9b2f0a44-5e1c-4c7e-8d2a-3b4c5d6e7f80';
 const MUTATION = 'a1b2c3d4-e5f6-4a7b-8c9d-0e1f2a3b4c5d';
@@ -93,6 +94,10 @@ describe('validatePushReply', () => {
 
 describe('validatePullReply', () => {
   const page = (changes: object = {}) => ({ records: [envelope()], nextCursor: '7', hasMore: false, ...changes });
+
+  it('reads pages of as many records as the service sends at most', () => {
+    expect(SYNC_REPLY_LIMITS.pullRecords).toBe(sharedLimits.pullPageRecords);
+  });
 
   it('answers the checked page', () => {
     const reply = validatePullReply(page({ records: [envelope({ ownerId: OWNER.toUpperCase(), content: eventRecord({ id: OTHER_ID }) })] }), 1);
