@@ -171,3 +171,51 @@ describe('each fault of the service ends in the documented failure', () => {
     expect(await rejection(() => client.sessions())).toEqual({ code: 'NETWORK_ERROR' });
   });
 });
+
+describe('the record-sync faults as the reply checks see them', () => {
+  const OTHER_RECORD = '5d1c2a4e-8b7d-4c6e-9a5b-1d2e3f4a5b6c';
+  const DEVICE = '6fa459ea-ee8a-4ca4-894e-db77e160355e';
+  const mutation = (n: number, recordId: string) => ({
+    mutationId: `a1b2c3d4-e5f6-4a7b-8c9d-0e1f2a3b4c5${n}`,
+    recordId,
+    baseVersion: 0,
+    operation: 'upsert',
+    content: eventRecord({ id: recordId }),
+  });
+  const push = (client: BackendClient) =>
+    client.request('/v2/sync/push', { protocolVersion: 2, deviceId: DEVICE, mutations: [mutation(1, RECORD_ID), mutation(2, OTHER_RECORD)] });
+  const pull = async (client: BackendClient, cursor: string) =>
+    validatePullReply(await client.request(`/v2/sync/pull?cursor=${cursor}&limit=200`), 2);
+
+  it('a push reply that repeats a result is refused; one that omits a result or names another owner passes the check for the run to judge', async () => {
+    const session = await register('fay@example.com');
+    const client = new BackendClient(service.base, session.token);
+    await dev.fault('POST', '/v2/sync/push', { kind: 'repeatResult' }, 'after');
+    expect(await rejection(async () => validatePushReply(await push(client), 2))).toEqual({ code: 'INVALID_INPUT', field: 'results' });
+    await dev.fault('POST', '/v2/sync/push', { kind: 'omitResult' }, 'after');
+    expect(validatePushReply(await push(client), 2).results).toHaveLength(1);
+    await dev.fault('POST', '/v2/sync/push', { kind: 'foreignOwner' }, 'after');
+    const foreign = validatePushReply(await push(client), 2).results;
+    expect(foreign.some((result) => result.status !== 'rejected' && result.record.ownerId !== session.user.id)).toBe(true);
+  });
+
+  it('a pull whose cursor goes back, or that has more forever, passes the check for the run to judge', async () => {
+    const session = await register('gil@example.com');
+    const client = new BackendClient(service.base, session.token);
+    validatePushReply(await push(client), 2);
+    const end = (await pull(client, '0')).nextCursor;
+    await dev.fault('GET', '/v2/sync/pull', { kind: 'cursorBack' }, 'after');
+    expect(BigInt((await pull(client, end)).nextCursor)).toBeLessThan(BigInt(end));
+    await dev.fault('GET', '/v2/sync/pull', { kind: 'moreForever' }, 'after', 3);
+    let cursor = end;
+    for (let page = 0; page < 3; page += 1) {
+      const more = await pull(client, cursor);
+      expect(more.hasMore).toBe(true);
+      expect(BigInt(more.nextCursor)).toBeGreaterThan(BigInt(cursor));
+      cursor = more.nextCursor;
+    }
+    expect((await pull(client, cursor)).hasMore).toBe(false);
+    await dev.fault('GET', '/v2/sync/pull', { kind: 'foreignOwner' }, 'after');
+    expect((await pull(client, '0')).records[0].ownerId).not.toBe(session.user.id);
+  });
+});

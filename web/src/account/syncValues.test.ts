@@ -30,6 +30,12 @@ describe('validateRecordEnvelope', () => {
     expect(envelope.content.title).toBe('会议');
   });
 
+  it('accepts the largest safe version', () => {
+    expect(validateRecordEnvelope({ ownerId: OWNER, version: Number.MAX_SAFE_INTEGER, content: eventRecord() }).version).toBe(
+      Number.MAX_SAFE_INTEGER,
+    );
+  });
+
   it.each<[string, unknown, { code: string; field?: string }]>([
     ['a list', [], { code: 'INVALID_INPUT', field: 'recordEnvelope' }],
     ['an extra member', { ownerId: OWNER, version: 1, content: eventRecord(), extra: 1 }, { code: 'INVALID_INPUT', field: 'recordEnvelope' }],
@@ -54,6 +60,10 @@ describe('validateMutation', () => {
     ...changes,
   });
 
+  it('accepts base versions from 0 to the largest safe integer', () => {
+    expect(validateMutation(mutation({ baseVersion: Number.MAX_SAFE_INTEGER })).baseVersion).toBe(Number.MAX_SAFE_INTEGER);
+  });
+
   it('answers the checked form with ids lower-cased', () => {
     const checked = validateMutation(mutation({ mutationId: MUTATION_ID.toUpperCase(), recordId: RECORD_ID.toUpperCase() }));
     expect(checked).toMatchObject({ mutationId: MUTATION_ID, recordId: RECORD_ID, baseVersion: 0, operation: 'upsert' });
@@ -65,6 +75,8 @@ describe('validateMutation', () => {
     ['a record id that is no UUID', mutation({ recordId: 'x' }), { code: 'INVALID_UUID', field: 'recordId' }],
     ['operation "delete"', mutation({ operation: 'delete' }), { code: 'INVALID_INPUT', field: 'mutation' }],
     ['a negative base version', mutation({ baseVersion: -1 }), { code: 'INVALID_INPUT', field: 'mutation' }],
+    ['base version 2^53', mutation({ baseVersion: 2 ** 53 }), { code: 'INVALID_INPUT', field: 'mutation' }],
+    ['base version 1.5', mutation({ baseVersion: 1.5 }), { code: 'INVALID_INPUT', field: 'mutation' }],
     ['a record id other than the content id', mutation({ recordId: OWNER }), { code: 'INVALID_INPUT', field: 'mutation' }],
     ['a mutation id that is no UUID', mutation({ mutationId: 'm1' }), { code: 'INVALID_UUID', field: 'mutationId' }],
     ['invalid content', mutation({ content: eventRecord({ kind: 'x' }) }), { code: 'INVALID_INPUT', field: 'kind' }],
