@@ -1,8 +1,10 @@
 // iCalendar: the import preview of 10,000 VEVENTs (in several zones, a range keeping the
 // records within the preview's limit) against ICAL.parse of the same text alone; and the
 // export of 10,000 records, a tenth of them recurring, in 20 zones. The summary after the run
-// gives the preview's time as a multiple of the parse alone.
+// gives the preview's time as a multiple of the parse alone, the two timed in alternation.
 import ICAL from '../../web/node_modules/ical.js/dist/ical.js';
+import { setFlagsFromString } from 'node:v8';
+import { runInNewContext } from 'node:vm';
 import { afterAll, bench, describe } from 'vitest';
 import { exportIcs } from '../../web/src/transfer/exportIcs';
 import { previewIcsImport } from '../../web/src/transfer/previewIcsImport';
@@ -41,11 +43,40 @@ function record(index: number) {
 }
 const RECORDS = Array.from({ length: 10_000 }, (_, index) => record(index));
 
-async function timed(run: () => unknown | Promise<unknown>): Promise<number> {
-  await run();
+setFlagsFromString('--expose-gc');
+/** A full collection, so that no run pays for the garbage of the one before. */
+const collect = runInNewContext('gc') as () => void;
+
+/** Wall-clock and processor milliseconds of one run; the processor time is what load does not stretch. */
+async function timed(run: () => unknown | Promise<unknown>): Promise<{ wall: number; cpu: number }> {
+  collect();
+  const cpu = process.cpuUsage();
   const started = performance.now();
   await run();
-  return performance.now() - started;
+  const wall = performance.now() - started;
+  const used = process.cpuUsage(cpu);
+  return { wall, cpu: (used.user + used.system) / 1000 };
+}
+
+const median = (values: number[]) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+/** Preview and parse timed in alternation, so that a change of the machine's load meets both. */
+async function previewAgainstParse(pairs: number): Promise<string> {
+  await previewIcsImport(TEXT, OPTIONS);
+  ICAL.parse(TEXT);
+  const previews: Array<{ wall: number; cpu: number }> = [];
+  const parses: Array<{ wall: number; cpu: number }> = [];
+  for (let pair = 0; pair < pairs; pair += 1) {
+    previews.push(await timed(() => previewIcsImport(TEXT, OPTIONS)));
+    parses.push(await timed(() => ICAL.parse(TEXT)));
+  }
+  const line = (kind: 'wall' | 'cpu') => {
+    const ratio = median(previews.map((preview, index) => preview[kind] / parses[index][kind]));
+    const preview = median(previews.map((time) => time[kind]));
+    const parse = median(parses.map((time) => time[kind]));
+    return `${kind}: preview ${preview.toFixed(0)} ms, ICAL.parse ${parse.toFixed(0)} ms, median ratio ${ratio.toFixed(2)}x`;
+  };
+  return `${line('wall')}; ${line('cpu')}`;
 }
 
 describe('iCalendar, 10,000 events', () => {
@@ -61,9 +92,9 @@ describe('iCalendar, 10,000 events', () => {
 });
 
 afterAll(async () => {
-  const preview = await timed(() => previewIcsImport(TEXT, OPTIONS));
-  const parse = await timed(() => ICAL.parse(TEXT));
+  const comparison = await previewAgainstParse(9);
+  await exportIcs(RECORDS, { exportedAt: '2026-06-01T00:00:00Z' });
   const exported = await timed(() => exportIcs(RECORDS, { exportedAt: '2026-06-01T00:00:00Z' }));
-  console.log(['', 'iCalendar, 10,000 events',
-    `preview ${preview.toFixed(0)} ms, ICAL.parse ${parse.toFixed(0)} ms (${(preview / parse).toFixed(1)}x); export ${exported.toFixed(0)} ms`].join('\n'));
+  console.log(['', 'iCalendar, 10,000 events (medians of 9 alternating runs)', comparison,
+    `export ${exported.wall.toFixed(0)} ms (processor ${exported.cpu.toFixed(0)} ms)`].join('\n'));
 }, 300_000);

@@ -3,7 +3,7 @@ import type { Record } from '../record/recordTypes';
 import { eventRecord, OTHER_ID, RECORD_ID } from '../record/testRecords';
 import { uniqueCalendarImports } from './calendarImportKey';
 import { exportIcs } from './exportIcs';
-import { previewIcsImport } from './previewIcsImport';
+import { calendarImportLimits, previewIcsImport } from './previewIcsImport';
 import { expandOccurrences } from '../occurrences/occurrences';
 import type { Schedule } from '../record/recordTypes';
 
@@ -112,6 +112,56 @@ describe('previewIcsImport', () => {
       await expect(previewIcsImport(text, options as never)).rejects.toMatchObject({ code });
     }
     await expect(previewIcsImport(calendar(), { ...OPTIONS, startDate: '2026-01-01', endDateExclusive: '2046-01-16' })).resolves.toMatchObject({ records: [] });
+  });
+
+  it('takes the earlier instant of a repeated local time, and moves a single event\'s skipped time forward by the gap', async () => {
+    // New York: 2026-11-01 01:30 happens twice (05:30Z, then 06:30Z); 2026-03-08 02:30 never happens.
+    const cases: ReadonlyArray<readonly [string, string, string]> = [
+      ['DTSTART;TZID=America/New_York:20261101T013000', 'America/New_York', '2026-11-01T05:30:00Z'],
+      ['DTSTART:20261101T013000', 'America/New_York', '2026-11-01T05:30:00Z'],
+      ['DTSTART;TZID=America/New_York:20260308T023000', 'America/New_York', '2026-03-08T07:30:00Z'],
+      ['DTSTART:20260308T023000', 'America/New_York', '2026-03-08T07:30:00Z'],
+      ['DTSTART;TZID=America/New_York:20260308T013000', 'Asia/Shanghai', '2026-03-08T06:30:00Z'],
+    ];
+    for (const [start, timeZone, instant] of cases) {
+      const preview = await previewIcsImport(calendar(...event('f', 'SUMMARY:x', start, 'DURATION:PT1H')), { ...OPTIONS, timeZone });
+      expect(schedules(preview.records), start).toEqual([
+        { kind: 'timed', start: instant, end: new Date(Date.parse(instant) + 3_600_000).toISOString().replace('.000Z', 'Z'), timeZone: 'America/New_York' },
+      ]);
+    }
+  });
+
+  it('reads control characters of a title as spaces, and refuses a date that does not exist', async () => {
+    const preview = await previewIcsImport(calendar(
+      ...event('a', 'SUMMARY:one\u0001two\u007f', 'DTSTART;VALUE=DATE:20260601'),
+      ...event('b', 'SUMMARY:no such day', 'DTSTART;VALUE=DATE:20260230'),
+      ...event('c', 'SUMMARY:no such hour', 'DTSTART:20260601T250000Z'),
+    ), OPTIONS);
+    expect(preview.records.map((record) => record.title)).toEqual(['one two']);
+    expect(preview.issues).toEqual([{ title: 'no such day', reason: 'unsupported' }, { title: 'no such hour', reason: 'unsupported' }]);
+  });
+
+  it('takes a file of 10,485,760 UTF-8 bytes, 10,000 events, 5000 records and 100,000 expansion steps, and refuses one more', async () => {
+    const frame = calendar('X-PAD:').length;
+    const padded = (bytes: number) => calendar(`X-PAD:${'会'.repeat(Math.floor((bytes - frame) / 3))}${'a'.repeat((bytes - frame) % 3)}`);
+    expect(new TextEncoder().encode(padded(calendarImportLimits.bytes)).length).toBe(calendarImportLimits.bytes);
+    await expect(previewIcsImport(padded(calendarImportLimits.bytes), OPTIONS)).resolves.toMatchObject({ records: [] });
+    await expect(previewIcsImport(padded(calendarImportLimits.bytes + 1), OPTIONS)).rejects.toMatchObject({ code: 'IMPORT_TOO_LARGE' });
+
+    const events = (count: number, ...lines: string[]) => Array.from({ length: count }, (_, index) => event(`e${index}`, ...lines)).flat();
+    const cancelled = (count: number) => calendar(...events(count, 'DTSTART;VALUE=DATE:20260601', 'STATUS:CANCELLED'));
+    await expect(previewIcsImport(cancelled(10_000), OPTIONS)).resolves.toMatchObject({ records: [], excluded: 10_000 });
+    await expect(previewIcsImport(cancelled(10_001), OPTIONS)).rejects.toMatchObject({ code: 'IMPORT_TOO_LARGE' });
+
+    const dated = (count: number) => calendar(...events(count, 'DTSTART;VALUE=DATE:20260601'));
+    expect((await previewIcsImport(dated(5000), OPTIONS)).records).toHaveLength(5000);
+    await expect(previewIcsImport(dated(5001), OPTIONS)).rejects.toMatchObject({ code: 'ICS_TOO_MANY' });
+
+    // Every occurrence before the range is a step.
+    const daily = (count: number) => calendar(...event('d', 'DTSTART;VALUE=DATE:20000101', `RRULE:FREQ=DAILY;COUNT=${count}`));
+    const later = { ...OPTIONS, startDate: '2300-01-01', endDateExclusive: '2300-01-02' };
+    await expect(previewIcsImport(daily(100_000), later)).resolves.toMatchObject({ records: [], excluded: 100_000 });
+    await expect(previewIcsImport(daily(100_001), later)).rejects.toMatchObject({ code: 'ICS_TOO_MANY' });
   });
 
   it('reads the zone definitions of its own export, whose observances list several dates on one line', async () => {

@@ -10,7 +10,9 @@ import { validateDate } from '../time/date';
 import { validateTimeZone } from '../time/timeZone';
 import { startOfLocalDay } from '../time/zonedTime';
 import { historicalTimeZone } from './historicalTimeZone';
-import { blockOffsets } from './vtimezoneOffsets';
+import { type IcsEventLines, readEventLines } from './icsEventLines';
+import { type IcsTime, type JcalComponent, type JcalProperty, jcalParameter, jcalProperties, jcalValue, readIcsTime } from './icsJcal';
+import { blockOffsets, wallClockReadings } from './vtimezoneOffsets';
 
 export const calendarImportLimits = {
   /** UTF-8 bytes of the file's text. */
@@ -86,6 +88,13 @@ function readRange(startDate: string | undefined, endDateExclusive: string | und
   return { startDay, endDay, startDate: start, endDateExclusive: end };
 }
 
+/** True when the text's UTF-8 form holds more bytes than the limit. */
+function tooLarge(text: string): boolean {
+  // A UTF-16 unit takes at most three bytes (a surrogate pair four for its two units).
+  if (text.length * 3 <= calendarImportLimits.bytes) return false;
+  return utf8Bytes(text) > calendarImportLimits.bytes;
+}
+
 function utf8Bytes(text: string): number {
   let bytes = 0;
   for (let index = 0; index < text.length; index += 1) {
@@ -101,7 +110,7 @@ function utf8Bytes(text: string): number {
 }
 
 /** The wall-clock fields of a time as seconds, read as if UTC. */
-function wallSeconds(time: ICAL.Time): number {
+function wallSeconds(time: Omit<IcsTime, 'isDate' | 'utc'>): number {
   return dayNumber(time.year, time.month, time.day) * SECONDS_PER_DAY + time.hour * 3600 + time.minute * 60 + time.second;
 }
 
@@ -110,11 +119,9 @@ function wallSeconds(time: ICAL.Time): number {
  * in a gap, shifted forward by the gap (single events) or none (series occurrences).
  */
 function instantOf(local: number, offsetAt: OffsetAt, inGap: 'shift' | 'drop'): number | null {
-  const before = offsetAt(local - SECONDS_PER_DAY);
-  const after = offsetAt(local + SECONDS_PER_DAY);
-  const readings = [...new Set([before, after])].map((offset) => local - offset).filter((at) => local - offsetAt(at) === at);
-  if (readings.length > 0) return Math.min(...readings);
-  return inGap === 'shift' ? local - before : null;
+  const [earlier] = wallClockReadings(local, offsetAt);
+  if (earlier !== undefined) return earlier;
+  return inGap === 'shift' ? local - offsetAt(local - SECONDS_PER_DAY) : null;
 }
 
 /** The library reads only the first date of an observance's RDATE line: give each date its own line. */
@@ -142,8 +149,18 @@ function fileZoneOffsets(component: ICAL.Component, tzid: string): OffsetAt {
   };
 }
 
-function isUtc(time: ICAL.Time): boolean {
-  return time.zone === ICAL.Timezone.utcTimezone;
+/** An occurrence of the library's expansion as a time value. */
+function occurrenceTime(time: ICAL.Time): IcsTime {
+  const { isDate, year, month, day, hour, minute, second } = time;
+  return { isDate, utc: time.zone === ICAL.Timezone.utcTimezone, year, month, day, hour, minute, second };
+}
+
+function isCancelled(event: IcsEventLines): boolean {
+  return String(event.status ?? '').toUpperCase() === 'CANCELLED';
+}
+
+function textOf(value: unknown): string {
+  return typeof value === 'string' ? value : '';
 }
 
 class PreviewBuilder {
@@ -173,9 +190,8 @@ class PreviewBuilder {
     if (this.steps > calendarImportLimits.steps) fail('ICS_TOO_MANY');
   }
 
-  title(component: ICAL.Component): string {
-    const summary = component.getFirstPropertyValue('summary');
-    const text = typeof summary === 'string' ? summary.replace(CONTROLS, ' ').trim() : '';
+  title(event: IcsEventLines): string {
+    const text = textOf(event.summary).replace(CONTROLS, ' ').trim();
     return text === '' ? this.untitled : text;
   }
 
@@ -190,9 +206,9 @@ class PreviewBuilder {
   }
 
   /** A property's time as a moment; null for a series occurrence in a gap. */
-  moment(time: ICAL.Time, tzid: string | null, inGap: 'shift' | 'drop', keptZone?: string): Moment | null {
+  moment(time: IcsTime, tzid: string | null, inGap: 'shift' | 'drop', keptZone?: string): Moment | null {
     if (time.isDate) return { kind: 'date', day: dayNumber(time.year, time.month, time.day) };
-    if (isUtc(time)) return { kind: 'instant', at: wallSeconds(time), zone: keptZone ?? 'UTC' };
+    if (time.utc) return { kind: 'instant', at: wallSeconds(time), zone: keptZone ?? 'UTC' };
     const at = instantOf(wallSeconds(time), this.offsets(tzid), inGap);
     if (at === null) return null;
     return { kind: 'instant', at, zone: keptZone ?? this.zoneOf(tzid) };
@@ -210,9 +226,9 @@ class PreviewBuilder {
   }
 
   /** Adds one event from its start and end; false when it was left out. */
-  addEvent(component: ICAL.Component, start: Moment, end: Moment, range: Range | null): void {
-    const title = this.title(component);
-    if (String(component.getFirstPropertyValue('status') ?? '').toUpperCase() === 'CANCELLED') {
+  addEvent(event: IcsEventLines, start: Moment, end: Moment, range: Range | null): void {
+    const title = this.title(event);
+    if (isCancelled(event)) {
       this.preview.excluded += 1;
       this.issue(title, 'cancelled');
       return;
@@ -230,12 +246,8 @@ class PreviewBuilder {
       }
       schedule = { kind: 'timed', start: instantText(start.at), end: instantText(end.at), timeZone: start.zone };
     }
-    const text = (name: string) => {
-      const value = component.getFirstPropertyValue(name);
-      return typeof value === 'string' ? value : '';
-    };
     const record = createRecord({
-      id: crypto.randomUUID(), kind: 'event', title, body: text('description'), location: text('location'), schedule,
+      id: crypto.randomUUID(), kind: 'event', title, body: textOf(event.description), location: textOf(event.location), schedule,
       google: { enabled: false, includeBody: false, includeLocation: false },
     }, this.now);
     this.preview.records.push(record);
@@ -263,26 +275,24 @@ class PreviewBuilder {
   }
 }
 
-function tzidOf(property: ICAL.Property | null): string | null {
-  const tzid = property?.getParameter('tzid');
-  return typeof tzid === 'string' ? tzid : null;
+/** A date or date-time property's first value as a moment; null for a series occurrence in a gap. */
+function propertyMoment(builder: PreviewBuilder, property: JcalProperty, inGap: 'shift' | 'drop', keptZone?: string): Moment | null {
+  return builder.moment(readIcsTime(property[3]), jcalParameter(property, 'tzid'), inGap, keptZone);
 }
 
-function eventEnd(builder: PreviewBuilder, event: ICAL.Component, start: Moment, keptZone?: string): Moment {
-  const endProperty = event.getFirstProperty('dtend');
-  if (endProperty !== null) {
-    return builder.moment(endProperty.getFirstValue() as ICAL.Time, tzidOf(endProperty), 'shift', keptZone) as Moment;
-  }
-  const duration = event.getFirstPropertyValue('duration') as ICAL.Duration | null;
-  if (start.kind === 'date') return { kind: 'date', day: start.day + (duration === null ? 1 : Math.floor(duration.toSeconds() / SECONDS_PER_DAY)) };
-  return { ...start, at: start.at + (duration === null ? 0 : duration.toSeconds()) };
+function eventEnd(builder: PreviewBuilder, event: IcsEventLines, start: Moment, keptZone?: string): Moment {
+  if (event.end !== null) return propertyMoment(builder, event.end, 'shift', keptZone) as Moment;
+  const { duration } = event;
+  const seconds = duration === null ? null : ICAL.Duration.fromString(String(duration)).toSeconds();
+  if (start.kind === 'date') return { kind: 'date', day: start.day + (seconds === null ? 1 : Math.floor(seconds / SECONDS_PER_DAY)) };
+  return { ...start, at: start.at + (seconds ?? 0) };
 }
 
 /**
  * A yearly rule without day or month parts repeats the start's month and day; the library rolls
  * 29 February over to 1 March in other years, where the date does not exist and is skipped.
  */
-function pinYearlyDate(rule: ICAL.Recur, start: ICAL.Time): void {
+function pinYearlyDate(rule: ICAL.Recur, start: IcsTime): void {
   const parts = rule.parts as { [part: string]: unknown[] | undefined };
   if (rule.freq !== 'YEARLY' || ['BYMONTH', 'BYWEEKNO', 'BYYEARDAY', 'BYMONTHDAY', 'BYDAY'].some((part) => parts[part]?.length)) return;
   parts.BYMONTH = [start.month];
@@ -293,50 +303,46 @@ function momentKey(moment: Moment): string {
   return moment.kind === 'date' ? `date:${moment.day}` : `instant:${moment.at}`;
 }
 
-function groupProperties(group: ICAL.Component[]): ICAL.Property[] {
-  return group.flatMap((component) => component.getAllProperties());
+function checkGroup(builder: PreviewBuilder, group: IcsEventLines[]): void {
+  for (const event of group) {
+    if (event.tzids.some((tzid) => tzid !== 'UTC' && builder.zones.get(tzid) === null)) fail('ICS_INVALID');
+    if (event.thisAndFuture) fail('ICS_UNSUPPORTED');
+  }
+  if (group.some((event) => event.metadata)) builder.warn('metadata');
 }
 
-function checkGroup(builder: PreviewBuilder, group: ICAL.Component[]): void {
-  for (const property of groupProperties(group)) {
-    const tzid = property.getParameter('tzid');
-    if (typeof tzid === 'string' && tzid !== 'UTC' && builder.zones.get(tzid) === null) fail('ICS_INVALID');
-    if (String(property.getParameter('range') ?? '').toUpperCase() === 'THISANDFUTURE') fail('ICS_UNSUPPORTED');
+/** The zone X-TESSAVORIN-TIMEZONE names when it is a valid zone. */
+function markedZone(event: IcsEventLines): string | undefined {
+  const marked = event.zoneMark;
+  if (typeof marked !== 'string') return undefined;
+  try {
+    return validateTimeZone(marked);
+  } catch {
+    return undefined;
   }
-  const metadata = group.some(
-    (component) => component.getAllSubcomponents('valarm').length > 0 || component.hasProperty('attendee') || component.hasProperty('attach'),
-  );
-  if (metadata) builder.warn('metadata');
 }
 
 function importMaster(
-  builder: PreviewBuilder, master: ICAL.Component, exceptions: ICAL.Component[], filterRange: Range | null, openRange: Range | null,
+  builder: PreviewBuilder, calendar: ICAL.Component, master: IcsEventLines, exceptions: IcsEventLines[], filterRange: Range | null,
+  openRange: Range | null,
 ): void {
-  const startProperty = master.getFirstProperty('dtstart');
-  if (master.getFirstPropertyValue('uid') === null || startProperty === null) fail('ICS_INVALID');
+  const startProperty = master.start;
+  if (master.uid === null || startProperty === null) fail('ICS_INVALID');
   checkGroup(builder, [master, ...exceptions]);
-  const startTime = startProperty.getFirstValue() as ICAL.Time;
-  const startTzid = tzidOf(startProperty);
-  const rules = master.getAllProperties('rrule');
-  const recurring = rules.length > 0 || master.hasProperty('rdate');
-  if (!recurring) {
-    const marked = master.getFirstPropertyValue('x-tessavorin-timezone');
-    let keptZone: string | undefined;
-    if (typeof marked === 'string') {
-      try {
-        keptZone = validateTimeZone(marked);
-      } catch {
-        keptZone = undefined;
-      }
-    }
+  const startTime = readIcsTime(startProperty[3]);
+  const startTzid = jcalParameter(startProperty, 'tzid');
+  if (!master.recurring) {
+    const keptZone = markedZone(master);
     const start = builder.moment(startTime, startTzid, 'shift', keptZone) as Moment;
     builder.addEvent(master, start, eventEnd(builder, master, start, keptZone), filterRange);
     return;
   }
   builder.preview.recurringSeries += 1;
+  // Only series are expanded by the library, through its component object of the master.
+  const component = new ICAL.Component(master.component, calendar);
   let open = false;
   let count: number | null = null;
-  for (const property of rules) {
+  for (const property of component.getAllProperties('rrule')) {
     const rule = property.getFirstValue() as ICAL.Recur;
     if (!['DAILY', 'WEEKLY', 'MONTHLY', 'YEARLY'].includes(rule.freq)) fail('ICS_UNSUPPORTED');
     pinYearlyDate(rule, startTime);
@@ -360,26 +366,26 @@ function importMaster(
 
   // Excluded dates still count towards COUNT, so they are taken out here rather than by the library.
   const excludedDates = new Set<string>();
-  for (const property of master.getAllProperties('exdate')) {
-    for (const value of property.getValues() as ICAL.Time[]) {
-      const excluded = builder.moment(value, tzidOf(property), 'shift');
+  for (const property of jcalProperties(master.component, 'exdate')) {
+    const tzid = jcalParameter(property, 'tzid');
+    for (const value of property.slice(3)) {
+      const excluded = builder.moment(readIcsTime(value), tzid, 'shift');
       if (excluded !== null) excludedDates.add(momentKey(excluded));
     }
   }
-  master.removeAllProperties('exdate');
+  component.removeAllProperties('exdate');
   const replaced = new Set<string>();
   for (const exception of exceptions) {
-    const property = exception.getFirstProperty('recurrence-id');
-    const id = builder.moment(property?.getFirstValue() as ICAL.Time, tzidOf(property), 'shift');
+    const id = propertyMoment(builder, exception.recurrenceId as JcalProperty, 'shift');
     if (id !== null) replaced.add(momentKey(id));
   }
-  const expansion = new ICAL.RecurExpansion({ component: master, dtstart: startTime });
+  const expansion = new ICAL.RecurExpansion({ component, dtstart: component.getFirstPropertyValue('dtstart') as ICAL.Time });
   const lastDay = range === null ? null : range.endDay + 2;
   let kept = 0;
   for (let next = expansion.next(); next !== undefined && next !== null; next = expansion.next()) {
     builder.step();
     if (lastDay !== null && dayNumber(next.year, next.month, next.day) > lastDay) break;
-    const start = builder.moment(next, startTzid, 'drop');
+    const start = builder.moment(occurrenceTime(next), startTzid, 'drop');
     if (start === null) {
       builder.preview.gapOccurrencesDropped += 1;
       continue;
@@ -392,27 +398,25 @@ function importMaster(
     if (count !== null && kept >= count) break;
   }
   for (const exception of exceptions) {
-    if (String(exception.getFirstPropertyValue('status') ?? '').toUpperCase() === 'CANCELLED') {
+    if (isCancelled(exception)) {
       builder.preview.excluded += 1;
       continue;
     }
-    const property = exception.getFirstProperty('dtstart');
-    if (property === null) fail('ICS_INVALID');
-    const start = builder.moment(property.getFirstValue() as ICAL.Time, tzidOf(property), 'shift') as Moment;
+    if (exception.start === null) fail('ICS_INVALID');
+    const start = propertyMoment(builder, exception.start, 'shift') as Moment;
     builder.addEvent(exception, start, eventEnd(builder, exception, start), range);
   }
 }
 
-async function resolveZones(calendar: ICAL.Component, events: ICAL.Component[]): Promise<Map<string, OffsetAt | null>> {
+async function resolveZones(calendar: ICAL.Component, events: IcsEventLines[]): Promise<Map<string, OffsetAt | null>> {
   const zones = new Map<string, OffsetAt | null>();
   for (const component of calendar.getAllSubcomponents('vtimezone')) {
     const tzid = component.getFirstPropertyValue('tzid');
     if (typeof tzid === 'string') zones.set(tzid, fileZoneOffsets(component, tzid));
   }
   for (const event of events) {
-    for (const property of event.getAllProperties()) {
-      const tzid = property.getParameter('tzid');
-      if (typeof tzid !== 'string' || tzid === 'UTC' || zones.has(tzid)) continue;
+    for (const tzid of event.tzids) {
+      if (tzid === 'UTC' || zones.has(tzid)) continue;
       try {
         const { block } = await historicalTimeZone(tzid);
         zones.set(tzid, ((offsets) => (at: number) => offsets.offsetAt(at))(blockOffsets(block, FIRST_RULE_YEAR)));
@@ -424,7 +428,8 @@ async function resolveZones(calendar: ICAL.Component, events: ICAL.Component[]):
   return zones;
 }
 
-function parseCalendar(text: string): ICAL.Component {
+/** The parsed calendar: its jCal, and the library's object of it (for zone definitions and series). */
+function parseCalendar(text: string): { root: JcalComponent; calendar: ICAL.Component } {
   let parsed: unknown;
   try {
     parsed = ICAL.parse(text.startsWith('\uFEFF') ? text.slice(1) : text);
@@ -432,8 +437,9 @@ function parseCalendar(text: string): ICAL.Component {
     fail('ICS_INVALID');
   }
   if (!Array.isArray(parsed) || typeof parsed[0] !== 'string') fail('ICS_INVALID');
-  const calendar = new ICAL.Component(parsed as never);
-  if (calendar.name !== 'vcalendar' || String(calendar.getFirstPropertyValue('version')) !== '2.0') fail('ICS_INVALID');
+  const root = parsed as JcalComponent;
+  if (root[0] !== 'vcalendar' || String(jcalValue(root, 'version')) !== '2.0') fail('ICS_INVALID');
+  const calendar = new ICAL.Component(root);
   // The library looks a TZID up among all the calendar's components for every value that names
   // one and remembers only the zones it finds: a file naming zones it does not define would be
   // read in quadratic time.
@@ -443,45 +449,45 @@ function parseCalendar(text: string): ICAL.Component {
     if (!zonesById.has(tzid)) zonesById.set(tzid, lookUp(tzid));
     return zonesById.get(tzid) as ICAL.Timezone;
   };
-  return calendar;
+  return { root, calendar };
 }
 
 /** Reads an iCalendar text into the preview of an import; the worker runs the same routine. */
 export async function previewIcsImport(text: string, options: CalendarImportOptions): Promise<CalendarImportPreview> {
-  if (typeof text !== 'string' || utf8Bytes(text) > calendarImportLimits.bytes) fail('IMPORT_TOO_LARGE');
+  if (typeof text !== 'string' || tooLarge(text)) fail('IMPORT_TOO_LARGE');
   const filterRange = readRange(options.startDate, options.endDateExclusive);
   const recurrenceRange = options.recurrenceRange === undefined
     ? null
     : readRange(options.recurrenceRange.startDate, options.recurrenceRange.endDateExclusive);
   const openRange = filterRange ?? recurrenceRange;
   const timeZone = validateTimeZone(options.timeZone);
-  const calendar = parseCalendar(text);
-  const events = calendar.getAllSubcomponents('vevent');
+  const { root, calendar } = parseCalendar(text);
+  const events = root[2].filter((component) => component[0] === 'vevent').map(readEventLines);
   if (events.length > calendarImportLimits.events) fail('IMPORT_TOO_LARGE');
   const zones = await resolveZones(calendar, events);
   const builder = new PreviewBuilder({ ...options, timeZone }, zones, options.untitled ?? '');
-  if (calendar.getAllSubcomponents().some((component) => component.name !== 'vevent' && component.name !== 'vtimezone')) {
-    builder.warn('otherComponents');
-  }
-  const masters: ICAL.Component[] = [];
-  const exceptionsByUid = new Map<string, ICAL.Component[]>();
+  if (root[2].some((component) => component[0] !== 'vevent' && component[0] !== 'vtimezone')) builder.warn('otherComponents');
+  const masters: IcsEventLines[] = [];
+  const exceptionsByUid = new Map<string, IcsEventLines[]>();
+  const uidOf = (event: IcsEventLines) => String(event.uid ?? '');
   for (const event of events) {
-    if (!event.hasProperty('recurrence-id')) {
+    if (event.recurrenceId === null) {
       masters.push(event);
       continue;
     }
-    const uid = String(event.getFirstPropertyValue('uid') ?? '');
-    exceptionsByUid.set(uid, [...(exceptionsByUid.get(uid) ?? []), event]);
+    const uid = uidOf(event);
+    const exceptions = exceptionsByUid.get(uid);
+    if (exceptions === undefined) exceptionsByUid.set(uid, [event]);
+    else exceptions.push(event);
   }
-  const masterUids = new Set(masters.map((master) => String(master.getFirstPropertyValue('uid') ?? '')));
+  const masterUids = new Set(masters.map(uidOf));
   for (const [uid, exceptions] of exceptionsByUid) {
     if (!masterUids.has(uid)) builder.preview.unsupported += exceptions.length;
   }
   for (const master of masters) {
     const added = builder.preview.records.length;
     try {
-      const uid = String(master.getFirstPropertyValue('uid') ?? '');
-      importMaster(builder, master, exceptionsByUid.get(uid) ?? [], filterRange, openRange);
+      importMaster(builder, calendar, master, exceptionsByUid.get(uidOf(master)) ?? [], filterRange, openRange);
     } catch (error) {
       if (error instanceof DomainError && error.code === 'ICS_TOO_MANY') throw error;
       builder.preview.records.length = added;

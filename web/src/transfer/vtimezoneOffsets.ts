@@ -36,8 +36,15 @@ function offsetSeconds(text: string): number {
  * wall-clock time (its fields as seconds read as if UTC): none in a gap, two in a fold.
  */
 export function wallClockReadings(local: number, offsetAt: (epochSeconds: number) => number): number[] {
-  const offsets = new Set([offsetAt(local - SECONDS_PER_DAY), offsetAt(local + SECONDS_PER_DAY)]);
-  return [...offsets].map((offset) => local - offset).filter((at) => at + offsetAt(at) === local).sort((a, b) => a - b);
+  const before = offsetAt(local - SECONDS_PER_DAY);
+  const after = offsetAt(local + SECONDS_PER_DAY);
+  // The larger offset names the earlier instant.
+  const high = Math.max(before, after);
+  const low = Math.min(before, after);
+  const readings: number[] = [];
+  if (offsetAt(local - high) === high) readings.push(local - high);
+  if (low !== high && offsetAt(local - low) === low) readings.push(local - low);
+  return readings;
 }
 
 /** The offsets of a block (LF lines, unfolded); yearly rules are followed as far as asked, from `lastYear` on. */
