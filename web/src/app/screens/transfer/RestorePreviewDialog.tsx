@@ -5,7 +5,7 @@ import { ModalDialog } from '../../dialogs/ModalDialog';
 import { translate } from '../../../messages';
 import type { Preferences } from '../../../store';
 import type { ImportPreview } from '../../../transfer/backupPreview';
-import { hasAttachmentReferences, previewUnreleased, replacedNamespaceNames, restorableRecords, restoreRequest } from './restorePlan';
+import { hasAttachmentReferences, offersExperience, previewUnreleased, replacedNamespaceNames, restorableRecords, restoreRequest } from './restorePlan';
 import type { ScreenTask } from './screenTask';
 
 const listedRecords = 12;
@@ -66,7 +66,7 @@ export function RestorePreviewDialog({ preview, baseline, task, controller, busy
             </span>
           </label>
         )}
-        {backup.experience !== undefined && (
+        {offersExperience(preview) && (
           <label className="layer-option">
             <input type="checkbox" checked={withExperience} onChange={(event) => setWithExperience(event.target.checked)} />
             <span>{translate('experienceCompatibility.restoreSettings')}</span>

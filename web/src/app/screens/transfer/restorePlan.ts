@@ -33,8 +33,13 @@ export function restoreRequest(preview: ImportPreview, choice: RestoreChoice, cu
           defaultReminders: [...current.defaultReminders],
         }
       : undefined;
-  const experience = choice.experience && preview.backup.experience !== undefined ? { ...preview.backup.experience } : undefined;
+  const experience = choice.experience && offersExperience(preview) ? { ...preview.backup.experience } : undefined;
   return { preferences, experience };
+}
+
+/** The backup holds experience settings to restore: at least one namespace, not an empty object. */
+export function offersExperience(preview: ImportPreview): boolean {
+  return Object.keys(preview.backup.experience ?? {}).length > 0;
 }
 
 /** The settings namespaces the request replaces, in the order they are written. */
