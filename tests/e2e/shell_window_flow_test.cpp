@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "built_page_flow.h"
 #include "command_protocol/refusal.h"
 #include "commands/app_state.h"
 #include "commands/dispatcher.h"
@@ -62,21 +63,6 @@ class CapturedOutput {
   int saved_ = -1;
 };
 
-// The built page, and beside it under /modules/ the page that exposes the page's modules (its
-// script loaded from there rather than from the root).
-std::map<std::string, std::string> served_pages() {
-  std::map<std::string, std::string> files = page_files(TESSAVORIN_BUILT_PAGE);
-  for (auto& [path, bytes] : page_files(TESSAVORIN_NATIVE_HARNESS_PAGE)) {
-    if (path == "/index.html") {
-      const std::string script = "src=\"/harness.js\"";
-      const std::string::size_type at = bytes.find(script);
-      if (at != std::string::npos) bytes.replace(at, script.size(), "src=\"/modules/harness.js\"");
-    }
-    files["/modules" + path] = std::move(bytes);
-  }
-  return files;
-}
-
 class ShellWindowFlow : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -85,7 +71,8 @@ class ShellWindowFlow : public ::testing::Test {
     ASSERT_FALSE(commands::setup_state_in(data_dir_, state_));
     services_ = desktop_services::command_services(state_);
     output_ = std::make_unique<CapturedOutput>();
-    harness_ = std::make_unique<WebViewHarness>(served_pages());
+    harness_ = std::make_unique<WebViewHarness>(
+        built_page_with_modules(TESSAVORIN_BUILT_PAGE, TESSAVORIN_NATIVE_HARNESS_PAGE));
     dispatch_commands(*harness_, services_);
     harness_->open();
   }
@@ -137,59 +124,6 @@ TEST_F(ShellWindowFlow, TheFrameRendersUnderThePolicyWithoutRefusedScriptsOrStyl
   EXPECT_EQ(console.find("Refused"), std::string::npos) << console;
   EXPECT_EQ(console.find("Content Security Policy"), std::string::npos) << console;
 }
-
-// Helpers of the page for acting as a user: waiting on conditions (never on fixed delays), finding
-// dialogs and buttons by their visible names, and typing as the browser's own text input does.
-constexpr const char* kUserActions = R"(
-  const until = async (probe, what) => {
-    for (let i = 0; i < 1500; i++) {
-      const found = probe();
-      if (found) return found;
-      await new Promise((r) => setTimeout(r, 20));
-    }
-    throw new Error('never seen: ' + what);
-  };
-  const dialogNamed = (name) => [...document.querySelectorAll('dialog[open]')]
-    .find((d) => d.querySelector(':scope > .dialog-header h2')?.textContent === name);
-  const buttonNamed = (root, name) => [...root.querySelectorAll('button')]
-    .find((b) => b.textContent.trim() === name || b.getAttribute('aria-label') === name);
-  const type = (input, text) => {
-    input.focus();
-    input.select();
-    if (!document.execCommand('insertText', false, text)) throw new Error('typing refused');
-  };
-  const titles = () => [...document.querySelectorAll('.record-list .record-title')].map((t) => t.textContent);
-  const reachShell = async () => {
-    await until(() => document.querySelector('.app-shell, .account-entry'), 'the frame');
-    if (document.querySelector('.account-entry')) buttonNamed(document, '仅在本机使用').click();
-    await until(() => document.querySelector('.app-shell'), 'the frame after the account entry');
-  };
-)";
-
-// Saves the record the script `record` evaluates to through the page's own repository over the
-// host, from the page of its modules (`time` and `zone` in scope), then loads the application's
-// page again.
-void store_through_repository(WebViewHarness& harness, const std::string& record) {
-  const std::string page = webkit_web_view_get_uri(harness.shell().web_view());
-  harness.navigate(page + "modules/index.html");
-  ASSERT_EQ(harness.evaluate(kNativeHarnessReady), "true");
-  ASSERT_EQ(harness.evaluate(R"(
-    const { store, bridge, time } = window.harness;
-    const repo = new store.WorkspaceRepository(bridge.workspaceDriver, { workspaceId: 'guest' });
-    await repo.initialize(null);
-    const zone = store.defaultPreferences().timeZone;
-    const saved = await repo.save(()" + record + R"()());
-    return saved.records.length;
-  )"),
-            "1");
-  harness.navigate(page);
-}
-
-constexpr const char* kRecordDefaults = R"(
-  schemaVersion: 1, body: '', status: 'active', priority: 'normal', tags: [], links: [], recurrence: null,
-  location: '', google: { enabled: false, includeBody: false, includeLocation: false }, reminderMinutes: null,
-  reminderChannel: 'local', deletedAt: null, createdAt: '2026-05-01T08:00:00.000Z', updatedAt: '2026-05-01T08:00:00.000Z',
-)";
 
 TEST_F(ShellWindowFlow, TheTodayPageListsAnEventStoredThroughTheRepositoryWithItsTime) {
   // A daily stand-up starting yesterday in the zone the page reads from the system, so today holds
