@@ -16,8 +16,11 @@ export interface StartKey {
   readonly text: string;
 }
 
+/** The platform's locale-aware order, as `localeCompare` without arguments gives it. */
+const collator = new Intl.Collator();
+
 export function compareText(a: string, b: string): number {
-  return a.localeCompare(b);
+  return a === b ? 0 : collator.compare(a, b);
 }
 
 /** The sort key of a start read in the zone; a start that cannot be read keeps its UTC date. */

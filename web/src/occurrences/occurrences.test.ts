@@ -187,6 +187,15 @@ describe('range rules', () => {
     );
   });
 
+  it('checks a frozen record once and an unfrozen one at every call', () => {
+    const frozen = Object.freeze(timedSeries('Europe/Paris', '2026-03-02T08:00:00Z', 60, recurrence('weekly', 1, 3)));
+    expect(starts(frozen)).toEqual(starts(frozen));
+    const open = timedSeries('Europe/Paris', '2026-03-02T08:00:00Z', 60, null);
+    expect(starts(open)).toEqual(['2026-03-02T08:00:00Z']);
+    (open as { title: string }).title = '';
+    expect(() => starts(open)).toThrow(expect.objectContaining({ code: 'INVALID_INPUT', field: 'title' }));
+  });
+
   it.each([
     ['archived', { status: 'archived' }, {}, 0],
     ['archived with includeArchived', { status: 'archived' }, { includeArchived: true }, 1],

@@ -22,10 +22,10 @@ import {
   readRangeZone,
 } from './occurrenceRange';
 import { validateRecord } from '../record/record';
-import type { AllDaySchedule, Recurrence, TimedSchedule } from '../record/recordTypes';
+import type { AllDaySchedule, Record, Recurrence, TimedSchedule } from '../record/recordTypes';
 import { allDayLength } from '../record/schedule';
 import { walkSeries } from './seriesWalk';
-import { ZoneOffsetTable } from '../time/zoneOffsets';
+import { zoneOffsetTable } from '../time/zoneOffsets';
 
 function expandAllDaySeries(
   recordId: string,
@@ -66,7 +66,7 @@ function expandTimedSeries(
   list: OccurrenceList,
 ): void {
   const zone = schedule.timeZone;
-  const offsets = new ZoneOffsetTable(zone);
+  const offsets = zoneOffsetTable(zone);
   const ownStart = epochSecondsOfInstantText(schedule.start);
   const duration = epochSecondsOfInstantText(schedule.end) - ownStart;
   const localStart = ownStart + offsets.offsetAt(ownStart);
@@ -85,13 +85,28 @@ function expandTimedSeries(
   });
 }
 
+/** Checked records by frozen record object: the workspace's records are frozen and read again and again. */
+const checkedRecords = new WeakMap<object, Record>();
+
+/** The record's normal form; a frozen record object is checked only once. */
+function checkedRecord(value: unknown): Record {
+  const frozen = typeof value === 'object' && value !== null && Object.isFrozen(value);
+  if (frozen) {
+    const known = checkedRecords.get(value);
+    if (known !== undefined) return known;
+  }
+  const checked = validateRecord(value);
+  if (frozen) checkedRecords.set(value, checked);
+  return checked;
+}
+
 /**
  * The occurrences of a version 1 or 2 record that meet a range of days, in series
  * order. Series are walked with fixed limits: at most `limit` results and 10,000
  * iterations; an open series skips ahead to the range.
  */
 export function expandOccurrences(record: unknown, query: OccurrenceQuery): Occurrence[] {
-  const checked = validateRecord(record);
+  const checked = checkedRecord(record);
   const range = readOccurrenceQuery(query);
   const { schedule, recurrence } = checked;
   if (schedule.kind === 'none' || checked.deletedAt !== null || (checked.status === 'archived' && !range.includeArchived)) {

@@ -1,4 +1,4 @@
-// A zone's UTC offsets, learned on demand for one expansion.
+// A zone's UTC offsets, learned on demand, and one shared table per zone.
 import { Temporal } from 'temporal-polyfill';
 import { SECONDS_PER_DAY } from './civil';
 
@@ -102,4 +102,19 @@ export class ZoneOffsetTable {
     const previous = justAfter.getTimeZoneTransition('previous');
     return spanFrom(previous === null ? Number.NEGATIVE_INFINITY : epochSecondsOf(previous), reading);
   }
+}
+
+/**
+ * Offset tables by zone, shared by every caller: zone rules do not change while the page runs,
+ * and learning a zone's changes is the costly part of turning instants into local times.
+ */
+const sharedTables = new Map<string, ZoneOffsetTable>();
+
+export function zoneOffsetTable(zone: string): ZoneOffsetTable {
+  let table = sharedTables.get(zone);
+  if (table === undefined) {
+    table = new ZoneOffsetTable(zone);
+    sharedTables.set(zone, table);
+  }
+  return table;
 }

@@ -1,7 +1,7 @@
 // The calendar import's preview: other programs' iCalendar text read into new event records
 // (series expanded into single events within a range), with what was left out and why.
 import ICAL from 'ical.js';
-import { zoneOffsetTable } from '../record/rules/iterateRule';
+import { zoneOffsetTable } from '../time/zoneOffsets';
 import { createRecord } from '../record/record';
 import type { Record, Schedule } from '../record/recordTypes';
 import { DomainError } from '../errors/domainError';

@@ -44,13 +44,6 @@ export class DayStarts {
   }
 }
 
-/** Epoch milliseconds of an instant text; canonical UTC texts are read without the zone library. */
-function millisecondsOf(instant: string): number {
-  return CANONICAL_UTC.test(instant) ? Date.parse(instant) : epochMillisecondsOfInstant(instant);
-}
-
-const CANONICAL_UTC = /^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}(?:\.\d{1,3})?Z$/;
-
 function item(
   fields: Pick<UnformattedWidgetItem, 'key' | 'recordId' | 'title' | 'tone'>,
   date: string,
@@ -70,8 +63,8 @@ export function widgetItemFromSchedule(
 ): UnformattedWidgetItem | null {
   switch (schedule.kind) {
     case 'timed': {
-      const start = millisecondsOf(schedule.start);
-      const end = millisecondsOf(schedule.end);
+      const start = epochMillisecondsOfInstant(schedule.start);
+      const end = epochMillisecondsOfInstant(schedule.end);
       const date = days.dateOf(start);
       // An event that ends at midnight does not reach the next day.
       const lastDate = end > start ? days.dateOf(end - 1) : date;

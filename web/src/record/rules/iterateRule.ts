@@ -15,7 +15,7 @@ import {
 } from '../../time/civil';
 import { validateDate } from '../../time/date';
 import { DomainError } from '../../errors/domainError';
-import { ZoneOffsetTable } from '../../time/zoneOffsets';
+import { zoneOffsetTable, type ZoneOffsetTable } from '../../time/zoneOffsets';
 import { type IterationBudget, spendIterations } from './iterationBudget';
 import type { OriginalStart, ParsedRule, SeriesSchedule } from './recurrenceTypes';
 import { firstDateOf, passesRuleFilters } from './ruleFilters';
@@ -26,21 +26,6 @@ const UTC_ZONES: ReadonlySet<string> = new Set(['UTC', 'Etc/UTC', 'Etc/GMT', 'GM
 const LAST_YEAR = 9999;
 
 const shapes = new WeakMap<ParsedRule, RuleShape>();
-
-/**
- * Offset tables by zone, shared by every iteration: zone rules do not change while the page
- * runs, and learning a zone's changes is the costly part of turning local times into instants.
- */
-const offsetTables = new Map<string, ZoneOffsetTable>();
-
-export function zoneOffsetTable(zone: string): ZoneOffsetTable {
-  let table = offsetTables.get(zone);
-  if (table === undefined) {
-    table = new ZoneOffsetTable(zone);
-    offsetTables.set(zone, table);
-  }
-  return table;
-}
 
 function shapeOf(rule: ParsedRule): RuleShape {
   let shape = shapes.get(rule);
