@@ -1,6 +1,7 @@
 // Open tasks split around today: overdue, due today, without a date, and later.
 import type { Record } from '../../../record';
-import { compareInstants, localDateOfInstantText } from '../../../time';
+import { localDateOfInstantText } from '../../../time';
+import { instantOrderKey } from '../../../time/instantOrder';
 
 export interface TodayTaskGroups {
   readonly overdue: Record[];
@@ -23,8 +24,20 @@ function dueDate(task: Record, timeZone: string): string {
   }
 }
 
+interface GroupedTask {
+  readonly task: Record;
+  readonly due: string;
+  readonly high: boolean;
+  /** The order key of `updatedAt`, read once per task. */
+  readonly updated: string;
+}
+
+function compareKeys(a: string, b: string): number {
+  return a < b ? -1 : a > b ? 1 : 0;
+}
+
 export function groupTodayTasks(records: readonly Record[], today: string, timeZone: string): TodayTaskGroups {
-  const groups: { [name in keyof TodayTaskGroups]: { task: Record; due: string }[] } = {
+  const groups: { [name in keyof TodayTaskGroups]: GroupedTask[] } = {
     overdue: [],
     dueToday: [],
     unscheduled: [],
@@ -34,16 +47,11 @@ export function groupTodayTasks(records: readonly Record[], today: string, timeZ
     if (task.kind !== 'task' || task.status !== 'active' || task.deletedAt !== null) continue;
     const due = dueDate(task, timeZone);
     const name = due === '' ? 'unscheduled' : due < today ? 'overdue' : due === today ? 'dueToday' : 'upcoming';
-    groups[name].push({ task, due });
+    groups[name].push({ task, due, high: task.priority === 'high', updated: instantOrderKey(task.updatedAt) });
   }
-  const sorted = (list: { task: Record; due: string }[]): Record[] =>
+  const sorted = (list: GroupedTask[]): Record[] =>
     list
-      .sort(
-        (a, b) =>
-          (a.due < b.due ? -1 : a.due > b.due ? 1 : 0) ||
-          Number(b.task.priority === 'high') - Number(a.task.priority === 'high') ||
-          compareInstants(b.task.updatedAt, a.task.updatedAt),
-      )
+      .sort((a, b) => compareKeys(a.due, b.due) || Number(b.high) - Number(a.high) || compareKeys(b.updated, a.updated))
       .map(({ task }) => task);
   return { overdue: sorted(groups.overdue), dueToday: sorted(groups.dueToday), unscheduled: sorted(groups.unscheduled), upcoming: sorted(groups.upcoming) };
 }
@@ -52,6 +60,8 @@ export function groupTodayTasks(records: readonly Record[], today: string, timeZ
 export function recentNotes(records: readonly Record[], count: number): Record[] {
   return records
     .filter((record) => record.kind === 'note' && record.status === 'active' && record.deletedAt === null)
-    .sort((a, b) => compareInstants(b.updatedAt, a.updatedAt))
-    .slice(0, count);
+    .map((note) => ({ note, updated: instantOrderKey(note.updatedAt) }))
+    .sort((a, b) => compareKeys(b.updated, a.updated))
+    .slice(0, count)
+    .map(({ note }) => note);
 }
