@@ -10,7 +10,7 @@ import { navigationEntries } from '../controller/routes';
 import { useApp } from '../controller/useApp';
 import { useAppearanceWatch } from '../appearance/useAppearanceWatch';
 import { DraftShelf } from '../continuity/DraftShelf';
-import { EmptyState } from './EmptyState';
+import { EmptyState } from '../screens/days/EmptyState';
 import { NavigationLink } from './NavigationLink';
 import { Notices } from './Notices';
 import { AccountEntryStandIn, ConflictStandIn } from './Overlays';
@@ -52,8 +52,10 @@ export function AppShell({ controller = pageApp }: { controller?: AppController 
         <EmptyState
           title={translate('app.storageError')}
           hint={state.fatal}
-          icon={<TriangleAlert size={28} />}
-          action={{ label: translate('common.retry'), icon: <RotateCcw aria-hidden="true" size={18} />, onClick: () => window.location.reload() }}
+          icon={<TriangleAlert size={30} aria-hidden="true" />}
+          action={translate('common.retry')}
+          actionIcon={<RotateCcw aria-hidden="true" size={18} />}
+          onAction={() => window.location.reload()}
         />
       </main>
     );

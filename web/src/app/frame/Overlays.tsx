@@ -2,7 +2,7 @@
 import { translate } from '../../messages';
 import type { AppController } from '../controller/appController';
 import { ModalDialog } from '../dialogs/ModalDialog';
-import { EmptyState } from './EmptyState';
+import { EmptyState } from '../screens/days/EmptyState';
 
 export function ConflictStandIn({ count, onClose }: { count: number; onClose: () => void }) {
   return (
@@ -22,7 +22,8 @@ export function AccountEntryStandIn({ app }: { app: AppController }) {
       <EmptyState
         title={translate('account.entry')}
         hint={translate('account.localHint')}
-        action={{ label: translate('account.localUse'), onClick: () => void app.useGuest() }}
+        action={translate('account.localUse')}
+        onAction={() => void app.useGuest()}
       />
     </main>
   );

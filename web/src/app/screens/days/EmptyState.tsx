@@ -25,7 +25,7 @@ export function EmptyState({
     <div className={compact ? 'empty-state compact' : 'empty-state'}>
       <div className="empty-icon">{icon}</div>
       <h2>{title}</h2>
-      {hint !== undefined && <p>{hint}</p>}
+      {hint !== undefined && <p className="muted">{hint}</p>}
       {action !== undefined && onAction !== undefined && (
         <button type="button" className="primary" onClick={onAction}>
           {actionIcon}

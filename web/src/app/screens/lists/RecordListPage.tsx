@@ -10,7 +10,7 @@ import { recordKinds } from '../../controller/routes';
 import { useApp } from '../../controller/useApp';
 import { useListFilters } from '../../continuity/continuityHooks';
 import type { KindChoice, ListMode, StatusChoice } from '../../continuity/listFilters';
-import { EmptyState } from '../../frame/EmptyState';
+import { EmptyState } from '../days/EmptyState';
 import { filtersSet, LIST_PAGE_SIZE, listSearchQuery, searchIdle, tagChoices } from './listQuery';
 import { RecordRow } from '../days/RecordRow';
 
@@ -155,26 +155,29 @@ export function RecordListPage({ mode, controller }: { mode: ListMode; controlle
 }
 
 function emptyState(mode: ListMode, idle: boolean, create: () => void, clear: () => void): ReactNode {
-  const size = 28;
-  if (mode === 'search' && idle) return <EmptyState title={translate('searchPage.idle')} hint={translate('searchPage.idleHint')} icon={<Search size={size} />} />;
+  const size = 30;
+  if (mode === 'search' && idle) return <EmptyState title={translate('searchPage.idle')} hint={translate('searchPage.idleHint')} icon={<Search size={size} aria-hidden="true" />} />;
   if (mode === 'search') {
     return (
       <EmptyState
         title={translate('searchPage.empty')}
         hint={translate('searchPage.emptyHint')}
-        icon={<SearchX size={size} />}
-        action={{ label: translate('searchPage.clearFilters'), icon: <FunnelX aria-hidden="true" size={18} />, onClick: clear }}
+        icon={<SearchX size={size} aria-hidden="true" />}
+        action={translate('searchPage.clearFilters')}
+        actionIcon={<FunnelX aria-hidden="true" size={18} />}
+        onAction={clear}
       />
     );
   }
-  if (mode === 'trash') return <EmptyState title={translate('app.emptyTrash')} hint={translate('app.emptyTrashHint')} icon={<Trash2 size={size} />} />;
+  if (mode === 'trash') return <EmptyState title={translate('app.emptyTrash')} hint={translate('app.emptyTrashHint')} icon={<Trash2 size={size} aria-hidden="true" />} />;
   const note = mode === 'notes';
   return (
     <EmptyState
       title={translate(note ? 'app.emptyNote' : 'app.emptyTask')}
       hint={translate(note ? 'app.emptyNoteHint' : 'app.emptyTaskHint')}
-      icon={note ? <NotebookPen size={size} /> : <CircleCheck size={size} />}
-      action={{ label: translate('record.create'), onClick: create }}
+      icon={note ? <NotebookPen size={size} aria-hidden="true" /> : <CircleCheck size={size} aria-hidden="true" />}
+      action={translate('record.create')}
+      onAction={create}
     />
   );
 }
