@@ -4,6 +4,7 @@ import { describe, expect, it } from 'vitest';
 import type { MessageTree } from './messageTree';
 import { messageCatalogue } from './messageCatalogue';
 import { zhCN } from './zhCN';
+import { schoolNoteCodes } from '../layers/schoolLocations';
 
 function flatten(tree: MessageTree, prefix = ''): [string, unknown][] {
   return Object.entries(tree).flatMap(([name, value]): [string, unknown][] =>
@@ -99,6 +100,11 @@ describe('the zh-CN catalogue', () => {
       ({ key }) => !messageCatalogue.exists(key) && !messageCatalogue.exists(`${key}_other`),
     );
     expect(missing).toEqual([]);
+  });
+
+  it('has a text for every note code of the school data', () => {
+    expect(schoolNoteCodes.filter((code) => !messageCatalogue.exists(`schoolHolidays.notes.${code}`))).toEqual([]);
+    expect(translate('schoolHolidays.notes.uncorroborated')).toBe('部分日期尚待学区公告交叉核验。');
   });
 });
 
