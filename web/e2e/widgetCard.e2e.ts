@@ -1,11 +1,14 @@
 // The widget settings card in Chromium: on Android it explains the widget and its switch hides
 // or shows item titles, stores the choice and asks for a republish; elsewhere it is not shown.
+// In the settings screen it closes the general tab on Android only.
 import { afterAll, beforeAll, expect, test } from 'vitest';
 import type { Browser } from 'playwright-core';
 import { launchChromium } from './browser';
+import { serveCalendarSite, type CalendarSite } from './calendarPages';
 import { serveModuleHarness } from './moduleHarness';
 import { narrow, screenshot, seriousFindings, wide } from './shellPage';
 import type * as Mount from './widgetCardMount';
+import type * as Settings from './settingsMount';
 
 interface HarnessWindow {
   harness: { card: typeof Mount };
@@ -14,15 +17,18 @@ interface HarnessWindow {
 
 let browser: Browser;
 let harness: Awaited<ReturnType<typeof serveModuleHarness>>;
+let site: CalendarSite;
 
 beforeAll(async () => {
   harness = await serveModuleHarness({ card: 'e2e/widgetCardMount.tsx' });
+  site = await serveCalendarSite({ settings: 'e2e/settingsMount.tsx' });
   browser = await launchChromium();
 });
 
 afterAll(async () => {
   await browser?.close();
   await harness?.close();
+  await site?.close();
 });
 
 async function openCard(platform: string, viewport = wide, theme: 'light' | 'dark' = 'light') {
@@ -87,5 +93,31 @@ test('screens: wide and narrow, light and dark', async () => {
       await screenshot(page, `widget-card-${name}-${theme}`);
       await close();
     }
+  }
+});
+
+test('the settings\' general tab ends with the card on Android and has none on Linux', async () => {
+  for (const platform of ['android', 'linux']) {
+    const context = await browser.newContext({ viewport: wide, serviceWorkers: 'block' });
+    const page = await context.newPage();
+    const errors: string[] = [];
+    page.on('pageerror', (error) => errors.push(error.message));
+    await page.goto(`${site.url}/seed/index.html#/settings`);
+    await page.waitForFunction(() => 'harness' in window);
+    await page.evaluate((name) => (window as unknown as { harness: { settings: typeof Settings } }).harness.settings.mountWithPermission('granted', name), platform);
+    await page.getByRole('tab', { name: '常规', exact: true }).click();
+    const cards = page.locator('#settings-general .settings-card');
+    await cards.first().waitFor();
+    if (platform === 'android') {
+      await expect(cards.last().getAttribute('class')).resolves.toContain('widget-card');
+      await expect(cards.last().getByRole('heading').textContent()).resolves.toContain('桌面小组件');
+      await cards.last().scrollIntoViewIfNeeded();
+      await screenshot(page, 'settings-general-android-1280x820-light');
+      expect(await seriousFindings(page)).toEqual([]);
+    } else {
+      await expect(page.locator('#settings-general .widget-card').count()).resolves.toBe(0);
+    }
+    expect(errors).toEqual([]);
+    await context.close();
   }
 });

@@ -17,6 +17,7 @@ import { SettingsTabs } from './SettingsTabs';
 import { initialSettingsTab, settingsTabs, showsUpdateCard, type SettingsTab } from './settingsForm';
 import { SignedOutAccountCard } from './SignedOutAccountCard';
 import { usePreferencesForm } from './usePreferencesForm';
+import { WidgetSettingsCard } from '../../../widget/WidgetSettingsCard';
 
 function TabPanel({ tab, current, children }: { tab: SettingsTab; current: SettingsTab; children: ReactNode }) {
   return (
@@ -89,6 +90,7 @@ export function SettingsPage() {
               <AppearanceCard controller={app} />
               <PreferencesForm form={form} disabled={disabled} onSave={savePreferences} />
               <NotificationsCard disabled={disabled} onAllow={() => run(() => app.enableNotifications())} />
+              <WidgetSettingsCard platform={state.capabilities.platform} app={app} />
             </>
           ) : name === 'accounts' ? (
             <SignedOutAccountCard disabled={disabled} onUseGuest={() => run(() => app.useGuest())} />
