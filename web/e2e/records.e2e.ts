@@ -179,6 +179,10 @@ test('quick capture fills the date and time of a clear sentence and flags an unc
   const { page, context, errors } = await openShell(browser, `${server.url}/#/search`);
   await newEvent(page);
   const dialog = editor(page);
+  // Both sections show their own chevron only, not the browser's triangle.
+  const summaries = dialog.locator('details.disclosure > summary');
+  await expect(summaries.evaluateAll((items) => items.map((item) => item.textContent?.trim()))).resolves.toEqual(['一句话 / 粘贴邮件', '更多选项']);
+  await expect(summaries.evaluateAll((items) => items.map((item) => getComputedStyle(item).display === 'list-item'))).resolves.toEqual([false, false]);
   await dialog.getByText('一句话 / 粘贴邮件').click();
   const source = dialog.getByLabel('输入原文');
   await source.fill('明天下午三点一刻开会');
@@ -451,5 +455,60 @@ test('deleting from the detail offers an undo in the toast that restores the rec
   await page.locator('.record-list .record-title', { hasText: '可撤销的笔记' }).waitFor();
   const [stored] = await storedRecords(context, server.url);
   expect([stored.title, stored.deletedAt]).toEqual(['可撤销的笔记', null]);
+  await context.close();
+});
+
+/** A timed event on the Google switch whose kept reminder rules the picker cannot show. */
+function eventWithKeptRules(n: number, title: string, rules: object[]) {
+  return note(n, {
+    schemaVersion: 2, kind: 'event', title, schedule: { kind: 'timed', start: '2026-03-10T01:00:00Z', end: '2026-03-10T02:00:00Z', timeZone: 'Asia/Shanghai' },
+    google: { enabled: true, includeBody: false, includeLocation: false },
+    experience: { reminders: { channel: 'local', rules }, related: [], seriesId: null, planning: null, travel: null, lunar: null, attachments: [] },
+  });
+}
+
+function keptRule(n: number, changes: object = {}) {
+  return {
+    id: `30000000-0000-4000-8000-${String(n).padStart(12, '0')}`, generation: 1, kind: 'relative', offsetMinutes: -30, dateTime: '08:00',
+    timeZone: 'Asia/Shanghai', ambiguousTime: 'earlier', nonexistentTime: 'skip', repeat: null, ...changes,
+  };
+}
+
+test('kept reminder rules: the Google channel is offered when Google takes them, otherwise the form says why', async () => {
+  const context = await browser.newContext({ viewport: wide, serviceWorkers: 'block' });
+  const page = await context.newPage();
+  await seed(page, server.url, [
+    eventWithKeptRules(700, '保留提醒可同步', [keptRule(1)]),
+    eventWithKeptRules(701, '保留提醒仅本机', [keptRule(2, { repeat: { everyMinutes: 5, count: 3 } })]),
+  ]);
+  await page.goto(`${server.url}/#/search`);
+  await reachShell(page);
+  const open = async (title: string) => {
+    await page.locator('#record-search').fill(title);
+    await page.locator('.record-list .record-open').first().click();
+    await page.getByRole('dialog', { name: '日程' }).getByRole('button', { name: '编辑', exact: true }).click();
+    await editor(page).waitFor();
+  };
+  const channel = editor(page).locator('select[name="reminderChannel"]');
+  const options = () => channel.locator('option').allTextContents();
+  const reason = () => editor(page).locator('.editor-reminder-fields .field small').allTextContents();
+
+  await open('保留提醒可同步');
+  await expect(options()).resolves.toEqual(['本机提醒', 'Google 日历提醒']);
+  await expect(reason()).resolves.toEqual([]);
+  await editor(page).getByRole('button', { name: '取消' }).click();
+  await editor(page).waitFor({ state: 'detached' });
+
+  await open('保留提醒仅本机');
+  await expect(options()).resolves.toEqual(['本机提醒']);
+  await expect(reason()).resolves.toEqual(['保留的提醒只能用本机提醒，因为 Google 日历不接受：重复响铃的提醒。']);
+  await editor(page).locator('select[name="mode"]').selectOption('allDay');
+  await expect(reason()).resolves.toEqual(['保留的提醒只能用本机提醒，因为 Google 日历不接受：重复响铃的提醒；全天或仅日期日程上的这些提醒。']);
+  // The editor's sections show their own chevron only, not the browser's triangle.
+  const markers = await editor(page).locator('details.disclosure > summary').evaluateAll((summaries) => summaries.map((summary) => getComputedStyle(summary).display === 'list-item'));
+  expect(markers).toEqual([false]);
+  await editor(page).locator('.editor-reminder-fields .field small').scrollIntoViewIfNeeded();
+  await screenshot(page, 'editor-kept-reminders-wide-light');
+  expect(await seriousFindings(page)).toEqual([]);
   await context.close();
 });

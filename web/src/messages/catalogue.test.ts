@@ -17,7 +17,7 @@ const keys = entries.map(([key]) => key);
 
 const namespaceSizes = {
   common: 26, navigation: 7, record: 17, calendar: 17, sync: 11, errors: 7, settings: 6, accessibility: 4,
-  app: 41, editor: 74, searchPage: 19, settingsPage: 117, conflicts: 12, status: 24, errorCode: 41, export: 16,
+  app: 41, editor: 79, searchPage: 19, settingsPage: 117, conflicts: 12, status: 24, errorCode: 41, export: 16,
   googleRecovery: 39, backupParts: 10, native: 1, account: 101, updates: 21, migration: 33, googleInbound: 17,
   todayTasks: 5, series: 5, entryDefaults: 5, calendarLayers: 120, experienceAppearance: 14, holidayUpdates: 15,
   experienceCompatibility: 7, continuity: 15, capture: 31, schoolHolidays: 138, download: 26, googleWrite: 38, widget: 18,
@@ -27,7 +27,7 @@ const groupSizes = {
   'calendarLayers.months': 12, 'calendarLayers.days': 30, 'calendarLayers.festivals': 23, 'migration.reason': 3,
   'capture.issue': 10, 'schoolHolidays.notes': 6, 'schoolHolidays.names': 23, 'schoolHolidays.locations': 39,
   'download.windows': 4, 'download.android': 4, 'download.linux': 4, 'settingsPage.restoreNamespace': 5,
-  'export.icsSkippedReason': 2,
+  'export.icsSkippedReason': 2, 'editor.customReminderReason': 5,
 };
 
 const pluralKeys = [
@@ -43,17 +43,17 @@ const pluralKeys = [
 
 const placeholderNames = new Set([
   'count', 'date', 'day', 'done', 'end', 'festival', 'from', 'kind', 'label', 'minutes', 'month', 'name', 'names',
-  'number', 'parts', 'percent', 'region', 'scopes', 'seconds', 'start', 'through', 'time', 'timeZone', 'title',
+  'number', 'parts', 'percent', 'reasons', 'region', 'scopes', 'seconds', 'start', 'through', 'time', 'timeZone', 'title',
   'total', 'version', 'workspace', 'year', 'years', 'zone',
 ]);
 
 describe('the zh-CN catalogue', () => {
-  it('holds the 36 namespaces in catalogue order with 1,098 texts', () => {
+  it('holds the 36 namespaces in catalogue order with 1,103 texts', () => {
     expect(Object.keys(zhCN)).toEqual(Object.keys(namespaceSizes));
     for (const [namespace, size] of Object.entries(namespaceSizes)) {
       expect(keys.filter((key) => key.startsWith(`${namespace}.`)), namespace).toHaveLength(size);
     }
-    expect(keys).toHaveLength(1098);
+    expect(keys).toHaveLength(1103);
   });
 
   it('holds its groups one level deep', () => {

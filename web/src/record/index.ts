@@ -29,6 +29,8 @@ export { rebaseOccurrenceKey } from './occurrenceKey';
 export { copyIds } from './copyIds';
 export type { CopyIds } from './copyIds';
 export type * from './experienceTypes';
+export { googleReminderObstacles } from './reminderRules';
+export type { GoogleReminderObstacle } from './reminderRules';
 
 export { normalizeCalendarDisplay } from './calendarDisplay';
 export type { CalendarDisplay } from './calendarDisplay';

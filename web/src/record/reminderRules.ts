@@ -14,7 +14,7 @@ import type {
 } from './experienceTypes';
 import { localDateTimeCandidates } from '../time/localDateTime';
 import { assertObjectKeys, type JsonObject } from './objectKeys';
-import type { RecordV1, ReminderChannel } from './recordTypes';
+import type { RecordV1, ReminderChannel, Schedule } from './recordTypes';
 import { validateTimeZone } from '../time/timeZone';
 import { validateUuid } from './uuid';
 import { startOfLocalDay } from '../time/zonedTime';
@@ -170,14 +170,28 @@ function validateRule(value: unknown, record: RecordV1, path: string): ReminderR
   throw new DomainError('INVALID_INPUT', `${path}.kind`);
 }
 
+/** Why a rule set cannot be sent through the Google channel. */
+export type GoogleReminderObstacle = 'tooMany' | 'scheduled' | 'repeating' | 'afterStart' | 'untimed';
+
+/**
+ * What keeps these rules off the Google channel of a schedule of this kind, in a fixed order;
+ * empty when Google takes them: at most five rules, each relative, not repeating and not after
+ * the start of a timed schedule.
+ */
+export function googleReminderObstacles(rules: readonly ReminderRule[], scheduleKind: Schedule['kind']): GoogleReminderObstacle[] {
+  const relative = rules.filter((rule) => rule.kind === 'relative');
+  const found: [GoogleReminderObstacle, boolean][] = [
+    ['tooMany', rules.length > REMINDER_LIMITS.googleRules],
+    ['scheduled', relative.length < rules.length],
+    ['repeating', relative.some((rule) => rule.repeat !== null)],
+    ['afterStart', relative.some((rule) => rule.offsetMinutes > 0)],
+    ['untimed', scheduleKind !== 'timed'],
+  ];
+  return found.filter(([, present]) => present).map(([obstacle]) => obstacle);
+}
+
 function fitsGoogleChannel(rules: readonly ReminderRule[], record: RecordV1): boolean {
-  return (
-    record.schedule.kind === 'timed' &&
-    record.google.enabled &&
-    record.kind !== 'note' &&
-    rules.length <= REMINDER_LIMITS.googleRules &&
-    rules.every((rule) => rule.kind === 'relative' && rule.repeat === null && rule.offsetMinutes <= 0)
-  );
+  return record.google.enabled && record.kind !== 'note' && googleReminderObstacles(rules, record.schedule.kind).length === 0;
 }
 
 /** The reminder set of a version 2 record, checked against the record's own reminder members. */

@@ -75,6 +75,13 @@ export const editorMessages = {
   addReminder: '添加提醒',
   reminderSelectionInvalid: '请选择最多5个提醒时间，提前分钟数为0—40320。',
   preservedReminders: '这条记录保留了在其他地方设置的提醒；选择新的提醒时间会替换它们。',
-  customRemindersLocalOnly: '保留的提醒只能用本机提醒：Google 日历只接受定时日程开始前的提醒，最多5个，且不重复。',
+  customRemindersLocalOnly: '保留的提醒只能用本机提醒，因为 Google 日历不接受：{{reasons}}。',
+  customReminderReason: {
+    tooMany: '超过5个提醒',
+    scheduled: '按固定日期时间设置的提醒',
+    repeating: '重复响铃的提醒',
+    afterStart: '开始之后的提醒',
+    untimed: '全天或仅日期日程上的这些提醒',
+  },
   googleDateReminders: '全天和仅日期日程的多次提醒，请选择本机提醒，以当天09:00为基准。',
 } satisfies MessageTree;

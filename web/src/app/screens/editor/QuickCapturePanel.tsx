@@ -1,6 +1,6 @@
 // A folded panel that reads a Chinese sentence or pasted e-mail into a candidate record.
 import { useId, useState } from 'react';
-import { Sparkles } from 'lucide-react';
+import { ChevronDown, Sparkles } from 'lucide-react';
 import { translate } from '../../../messages';
 import { MAX_CAPTURE_LENGTH, MAX_TITLE_LENGTH, parseQuickCapture, type QuickCaptureResult } from '../../capture';
 import { captureSegments } from './captureSegments';
@@ -55,9 +55,9 @@ export function QuickCapturePanel({ timeZone, onApply, onPending }: QuickCapture
   const compositionProps = { onCompositionStart: () => setComposing(true), onCompositionEnd: () => setComposing(false) };
 
   return (
-    <details className="quick-capture">
+    <details className="quick-capture disclosure">
       <summary>
-        <Sparkles aria-hidden="true" size={16} /> {translate('capture.open')}
+        <Sparkles aria-hidden="true" size={16} /> {translate('capture.open')} <ChevronDown className="disclosure-chevron" aria-hidden="true" size={16} />
       </summary>
       <p className="muted">{translate('capture.help')}</p>
       <label htmlFor={inputId}>{translate('capture.input')}</label>

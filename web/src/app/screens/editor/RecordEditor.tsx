@@ -12,7 +12,7 @@ import { ModalDialog } from '../../dialogs/ModalDialog';
 import { isComposing } from './composition';
 import { modesOfKind } from './editorFields';
 import { QuickCapturePanel } from './QuickCapturePanel';
-import { customRulesFitGoogle } from './reminderSelection';
+import { customRemindersLocalOnlyText, customRulesFitGoogle } from './reminderSelection';
 import { ReminderPicker } from './ReminderPicker';
 import { useRecordEditor, type RecordEditorState } from './useRecordEditor';
 
@@ -73,6 +73,7 @@ export function RecordEditor({ request, controller }: { request: EditorRequest; 
   const blockedKeep = editor.saving || editor.capturePending;
   const googleAllowed = draft.kind !== 'note' && draft.google;
   const channelOffered = googleAllowed && (draft.reminder !== 'custom' || customRulesFitGoogle(editor.base, draft.mode));
+  const localOnlyReason = googleAllowed && draft.reminder === 'custom' ? customRemindersLocalOnlyText(editor.base, draft.mode) : null;
   const channel = channelOffered ? draft.reminderChannel : 'local';
   const googleDateWarning = draft.mode !== 'timed' && channel === 'google' && ((draft.reminder !== 'custom' && draft.reminder.includes(',')) || editor.base?.schemaVersion === 2);
   const compositionProps = { onCompositionStart: () => setComposing(true), onCompositionEnd: () => setComposing(false) };
@@ -177,7 +178,7 @@ export function RecordEditor({ request, controller }: { request: EditorRequest; 
           {draft.mode !== 'none' && (
             <div className="editor-reminder-fields">
               <ReminderPicker value={draft.reminder} onChange={(value) => update('reminder', value)} />
-              <Field label={translate('editor.reminderChannel')} hint={!channelOffered && googleAllowed && draft.reminder === 'custom' ? translate('editor.customRemindersLocalOnly') : undefined}>
+              <Field label={translate('editor.reminderChannel')} hint={localOnlyReason ?? undefined}>
                 {(id) => (
                   <select id={id} name="reminderChannel" value={channel} onChange={(event) => update('reminderChannel', event.target.value as EditorFields['reminderChannel'])}>
                     <option value="local">{translate('editor.local')}</option>
@@ -192,9 +193,9 @@ export function RecordEditor({ request, controller }: { request: EditorRequest; 
           <Field label={translate('record.body')}>
             {(id) => <textarea id={id} name="body" rows={draft.kind === 'note' ? 8 : 3} placeholder={translate('editor.bodyPlaceholder')} {...text('body')} />}
           </Field>
-          <details className="advanced" open={advancedOpen}>
+          <details className="advanced disclosure" open={advancedOpen}>
             <summary>
-              {translate('editor.more')} <ChevronDown aria-hidden="true" size={16} />
+              {translate('editor.more')} <ChevronDown className="disclosure-chevron" aria-hidden="true" size={16} />
             </summary>
             {draft.mode === 'timed' && (
               <Field label={translate('editor.timeZone')} required>

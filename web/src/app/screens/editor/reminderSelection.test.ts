@@ -5,6 +5,8 @@ import '../../../messages';
 import {
   addReminder,
   applyReminderSelection,
+  customRemindersLocalOnlyText,
+  customRulesFitGoogle,
   formatReminderSelection,
   parseReminderSelection,
   reminderOffsetLabel,
@@ -110,5 +112,27 @@ describe('applying a selection', () => {
     expect(google.schemaVersion === 2 && google.experience.reminders?.channel).toBe('google');
     expect(google.schemaVersion === 2 && google.experience.reminders?.rules.map((rule) => rule.generation)).toEqual([2, 2]);
     expect(failureField(() => applyReminderSelection(event, 'custom', 'Asia/Shanghai'))).toBe('reminders.selection');
+  });
+});
+
+describe('why kept rules stay on the local channel', () => {
+  const event = validateRecord(eventRecord());
+  const withRules = (changes: { [member: string]: unknown }[]): Record => {
+    const two = applyReminderSelection(event, '120,60', 'Asia/Shanghai', 'local', ids());
+    const rules = two.schemaVersion === 2 ? two.experience.reminders!.rules : [];
+    const changed = changes.map((change, index) => ({ ...rules[index % rules.length], id: `10000000-0000-4000-8000-${String(index).padStart(12, '0')}`, ...change }));
+    return validateRecord({ ...two, experience: two.schemaVersion === 2 ? { ...two.experience, reminders: { channel: 'local', rules: changed } } : undefined });
+  };
+
+  it.each<[string, Record | null, Record['schedule']['kind'], string | null]>([
+    ['rules Google takes', withRules([{ dateTime: '08:00' }, {}]), 'timed', null],
+    ['no record', null, 'timed', null],
+    ['a record without rules', event, 'timed', null],
+    ['seven rules', withRules(Array.from({ length: 7 }, (_, index) => ({ offsetMinutes: -index }))), 'timed', '保留的提醒只能用本机提醒，因为 Google 日历不接受：超过5个提醒。'],
+    ['a repeating rule on an all-day schedule', withRules([{ repeat: { everyMinutes: 5, count: 3 } }]), 'allDay', '保留的提醒只能用本机提醒，因为 Google 日历不接受：重复响铃的提醒；全天或仅日期日程上的这些提醒。'],
+    ['a rule after the start', withRules([{ offsetMinutes: 30 }]), 'timed', '保留的提醒只能用本机提醒，因为 Google 日历不接受：开始之后的提醒。'],
+  ])('%s', (_name, record, scheduleKind, text) => {
+    expect(customRemindersLocalOnlyText(record, scheduleKind)).toBe(text);
+    expect(customRulesFitGoogle(record, scheduleKind)).toBe(text === null && record !== null && record.schemaVersion === 2);
   });
 });

@@ -1,7 +1,7 @@
 // The reminder selection of the editor: "none", "custom" (rules the picker cannot show) or one
 // to five distinct minute offsets before the start, in descending order, joined with ",".
 import { DomainError } from '../../../errors/domainError';
-import { toRecordV2, validateRecord, type Record, type ReminderChannel } from '../../../record';
+import { googleReminderObstacles, toRecordV2, validateRecord, type Record, type ReminderChannel } from '../../../record';
 import type { ReminderRule, RelativeReminderRule } from '../../../record';
 import { translate } from '../../../messages';
 
@@ -60,15 +60,20 @@ export function reminderSelectionOf(record: Record): string {
   return record.reminderMinutes === null ? 'none' : String(record.reminderMinutes);
 }
 
-/** Whether kept ("custom") rules may go through the Google channel of a timed schedule. */
+/** Whether kept ("custom") rules may go through the Google channel of a schedule of this kind. */
 export function customRulesFitGoogle(record: Record | null, scheduleKind: Record['schedule']['kind']): boolean {
   const rules = record === null ? null : reminderRules(record);
-  if (rules === null) return false;
-  return (
-    scheduleKind === 'timed' &&
-    rules.length <= MAX_REMINDER_CHOICES &&
-    rules.every((rule) => rule.kind === 'relative' && rule.repeat === null && rule.offsetMinutes <= 0)
-  );
+  return rules !== null && googleReminderObstacles(rules, scheduleKind).length === 0;
+}
+
+/** Why kept rules stay on the local channel, naming each reason; null when they may go to Google. */
+export function customRemindersLocalOnlyText(record: Record | null, scheduleKind: Record['schedule']['kind']): string | null {
+  const rules = record === null ? null : reminderRules(record);
+  if (rules === null) return null;
+  const obstacles = googleReminderObstacles(rules, scheduleKind);
+  if (obstacles.length === 0) return null;
+  const reasons = obstacles.map((obstacle) => translate(`editor.customReminderReason.${obstacle}`)).join('；');
+  return translate('editor.customRemindersLocalOnly', { reasons });
 }
 
 function raisedGeneration(generation: number, channelChanged: boolean): number {
