@@ -507,7 +507,7 @@ test('kept reminder rules: the Google channel is offered when Google takes them,
   // The editor's sections show their own chevron only, not the browser's triangle.
   const markers = await editor(page).locator('details.disclosure > summary').evaluateAll((summaries) => summaries.map((summary) => getComputedStyle(summary).display === 'list-item'));
   expect(markers).toEqual([false]);
-  await editor(page).locator('.editor-reminder-fields .field small').scrollIntoViewIfNeeded();
+  await channel.evaluate((select) => select.scrollIntoView({ block: 'center' }));
   await screenshot(page, 'editor-kept-reminders-wide-light');
   expect(await seriousFindings(page)).toEqual([]);
   await context.close();
