@@ -1,8 +1,8 @@
 // One keystroke in the search route over 10,000 records, for each prefix of a typed query: the
 // route's query matched against every record and the first page of result rows rendered to markup
-// (React's server renderer, as Node has no document; the window's layout and paint are not
-// counted), beside the match alone. The records are frozen, as the store hands them to the
-// page. Goal: under 50 ms a keystroke.
+// with React's production build, as the page ships it (its server renderer, as Node has no
+// document; the window's layout and paint are not counted), beside the match alone. The records
+// are frozen, as the store hands them to the page. Goal: under 50 ms a keystroke.
 import { createElement, Fragment } from '../../web/node_modules/react/index.js';
 import { renderToStaticMarkup } from '../../web/node_modules/react-dom/server.node.js';
 import { bench, describe } from 'vitest';
@@ -49,13 +49,16 @@ function keystroke(query: string): number {
   return renderToStaticMarkup(createElement(ScreenController.Provider, { value: app }, createElement(Fragment, null, rows))).length;
 }
 
+// Two seconds a case: enough samples for a steady median on a loaded machine.
+const options = { time: 2000 };
+
 describe(`search keystrokes over ${workspaceRecords} records`, () => {
   for (const typed of ['项', '项目', '项目周', '项目周会', 'cafe', '工作 复盘']) {
     bench(`typed "${typed}"`, () => {
       if (keystroke(typed) === 0) throw new Error(`nothing rendered for "${typed}"`);
-    });
+    }, options);
   }
   bench('the match alone, typed "项目周会" (no rows rendered)', () => {
     searchRecords(records, listSearchQuery('search', { query: '项目周会', kind: 'all', tag: '', status: 'active' }));
-  });
+  }, options);
 });
