@@ -1,5 +1,5 @@
-// iCalendar: the import preview of 10,000 VEVENTs (in several zones, a range keeping the
-// records within the preview's limit) against ICAL.parse of the same text alone; and the
+// iCalendar: the import preview of 10,000 VEVENTs (in several zones of the embedded data, or in
+// one zone the file defines; a range keeping the records within the preview's limit) against ICAL.parse of the same text alone; and the
 // export of 10,000 records, a tenth of them recurring, in 20 zones. The summary after the run
 // gives the preview's time as a multiple of the parse alone, the two timed in alternation.
 import ICAL from '../../web/node_modules/ical.js/dist/ical.js';
@@ -19,14 +19,28 @@ function day(index: number): string {
   return new Date(Date.UTC(2026, 0, 1) + (index % 700) * 86_400_000).toISOString().slice(0, 10).replaceAll('-', '');
 }
 
-const lines = ['BEGIN:VCALENDAR', 'VERSION:2.0', 'PRODID:-//bench//EN'];
-for (let index = 0; index < 10_000; index += 1) {
-  const zone = ZONES[index % 5];
-  lines.push('BEGIN:VEVENT', `UID:e${index}`, `SUMMARY:事件 ${index}`, `DTSTART;TZID=${zone}:${day(index)}T093000`,
-    `DTEND;TZID=${zone}:${day(index)}T103000`, 'END:VEVENT');
+/** 10,000 one-hour events whose TZIDs cycle through the zones, after the given zone definitions. */
+function calendarText(zones: readonly string[], definitions: readonly string[]): string {
+  const lines = ['BEGIN:VCALENDAR', 'VERSION:2.0', 'PRODID:-//bench//EN', ...definitions];
+  for (let index = 0; index < 10_000; index += 1) {
+    const zone = zones[index % zones.length];
+    lines.push('BEGIN:VEVENT', `UID:e${index}`, `SUMMARY:事件 ${index}`, `DTSTART;TZID=${zone}:${day(index)}T093000`,
+      `DTEND;TZID=${zone}:${day(index)}T103000`, 'END:VEVENT');
+  }
+  lines.push('END:VCALENDAR', '');
+  return lines.join('\r\n');
 }
-lines.push('END:VCALENDAR', '');
-const TEXT = lines.join('\r\n');
+
+/** A zone defined in the file as other programs write it: two yearly rules. */
+const OFFICE_ZONE = [
+  'BEGIN:VTIMEZONE', 'TZID:Central European (office)', 'BEGIN:STANDARD', 'TZOFFSETFROM:+0200', 'TZOFFSETTO:+0100',
+  'DTSTART:19701025T030000', 'RRULE:FREQ=YEARLY;BYMONTH=10;BYDAY=-1SU', 'END:STANDARD', 'BEGIN:DAYLIGHT', 'TZOFFSETFROM:+0100',
+  'TZOFFSETTO:+0200', 'DTSTART:19700329T020000', 'RRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=-1SU', 'END:DAYLIGHT', 'END:VTIMEZONE',
+];
+/** Zones named by the file and taken from the embedded data. */
+const TEXT = calendarText(ZONES.slice(0, 5), []);
+/** One zone the file defines. */
+const TEXT_DEFINED = calendarText(['Central European (office)'], OFFICE_ZONE);
 const OPTIONS = { timeZone: 'Asia/Shanghai', startDate: '2026-01-01', endDateExclusive: '2026-07-01' };
 
 function record(index: number) {
@@ -61,14 +75,14 @@ async function timed(run: () => unknown | Promise<unknown>): Promise<{ wall: num
 const median = (values: number[]) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 /** Preview and parse timed in alternation, so that a change of the machine's load meets both. */
-async function previewAgainstParse(pairs: number): Promise<string> {
-  await previewIcsImport(TEXT, OPTIONS);
-  ICAL.parse(TEXT);
+async function previewAgainstParse(text: string, pairs: number): Promise<string> {
+  await previewIcsImport(text, OPTIONS);
+  ICAL.parse(text);
   const previews: Array<{ wall: number; cpu: number }> = [];
   const parses: Array<{ wall: number; cpu: number }> = [];
   for (let pair = 0; pair < pairs; pair += 1) {
-    previews.push(await timed(() => previewIcsImport(TEXT, OPTIONS)));
-    parses.push(await timed(() => ICAL.parse(TEXT)));
+    previews.push(await timed(() => previewIcsImport(text, OPTIONS)));
+    parses.push(await timed(() => ICAL.parse(text)));
   }
   const line = (kind: 'wall' | 'cpu') => {
     const ratio = median(previews.map((preview, index) => preview[kind] / parses[index][kind]));
@@ -83,6 +97,9 @@ describe('iCalendar, 10,000 events', () => {
   bench('previewIcsImport', async () => {
     await previewIcsImport(TEXT, OPTIONS);
   }, { iterations: 3, time: 0 });
+  bench('previewIcsImport, a zone the file defines', async () => {
+    await previewIcsImport(TEXT_DEFINED, OPTIONS);
+  }, { iterations: 3, time: 0 });
   bench('ICAL.parse alone', () => {
     ICAL.parse(TEXT);
   }, { iterations: 3, time: 0 });
@@ -92,9 +109,11 @@ describe('iCalendar, 10,000 events', () => {
 });
 
 afterAll(async () => {
-  const comparison = await previewAgainstParse(9);
+  const named = await previewAgainstParse(TEXT, 9);
+  const defined = await previewAgainstParse(TEXT_DEFINED, 9);
   await exportIcs(RECORDS, { exportedAt: '2026-06-01T00:00:00Z' });
   const exported = await timed(() => exportIcs(RECORDS, { exportedAt: '2026-06-01T00:00:00Z' }));
-  console.log(['', 'iCalendar, 10,000 events (medians of 9 alternating runs)', comparison,
+  console.log(['', 'iCalendar, 10,000 events (medians of 9 alternating runs)', `zones from the embedded data: ${named}`,
+    `a zone the file defines: ${defined}`,
     `export ${exported.wall.toFixed(0)} ms (processor ${exported.cpu.toFixed(0)} ms)`].join('\n'));
 }, 300_000);

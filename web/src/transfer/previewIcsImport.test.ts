@@ -131,6 +131,22 @@ describe('previewIcsImport', () => {
     }
   });
 
+  it('reads a zone the file defines by its changes, also in the hours after each', async () => {
+    const cases: ReadonlyArray<readonly [string, string]> = [
+      ['20260329T013000', '2026-03-29T00:30:00Z'],
+      ['20260329T033000', '2026-03-29T01:30:00Z'],
+      ['20261025T013000', '2026-10-24T23:30:00Z'],
+      ['20261025T023000', '2026-10-25T00:30:00Z'],
+      ['20261025T033000', '2026-10-25T02:30:00Z'],
+      ['19690601T120000', '1969-06-01T11:00:00Z'],
+      ['21500601T120000', '2150-06-01T10:00:00Z'],
+    ];
+    const preview = await previewIcsImport(calendar(
+      ...PARIS, ...cases.flatMap(([local]) => event(local, `SUMMARY:${local}`, `DTSTART;TZID=Paris:${local}`, 'DURATION:PT1H')),
+    ), OPTIONS);
+    expect(preview.records.map((record) => [record.title, record.schedule.kind === 'timed' && record.schedule.start])).toEqual(cases);
+  });
+
   it('reads control characters of a title as spaces, and refuses a date that does not exist', async () => {
     const preview = await previewIcsImport(calendar(
       ...event('a', 'SUMMARY:one\u0001two\u007f', 'DTSTART;VALUE=DATE:20260601'),

@@ -10,6 +10,7 @@ import { validateDate } from '../time/date';
 import { validateTimeZone } from '../time/timeZone';
 import { startOfLocalDay } from '../time/zonedTime';
 import { historicalTimeZone } from './historicalTimeZone';
+import { fileZoneOffsets } from './icsFileZoneOffsets';
 import { type IcsEventLines, readEventLines } from './icsEventLines';
 import { type IcsTime, type JcalComponent, type JcalProperty, jcalParameter, jcalProperties, jcalValue, readIcsTime } from './icsJcal';
 import { blockOffsets, wallClockReadings } from './vtimezoneOffsets';
@@ -124,31 +125,6 @@ function instantOf(local: number, offsetAt: OffsetAt, inGap: 'shift' | 'drop'): 
   return inGap === 'shift' ? local - offsetAt(local - SECONDS_PER_DAY) : null;
 }
 
-/** The library reads only the first date of an observance's RDATE line: give each date its own line. */
-function oneDatePerRdate(component: ICAL.Component): void {
-  for (const observance of component.getAllSubcomponents()) {
-    for (const property of observance.getAllProperties('rdate')) {
-      const values = property.getValues();
-      if (values.length < 2) continue;
-      observance.removeProperty(property);
-      for (const value of values) {
-        const single = new ICAL.Property('rdate', observance);
-        single.setValue(value);
-        observance.addProperty(single);
-      }
-    }
-  }
-}
-
-function fileZoneOffsets(component: ICAL.Component, tzid: string): OffsetAt {
-  oneDatePerRdate(component);
-  const zone = new ICAL.Timezone({ component, tzid });
-  return (epochSeconds) => {
-    const local = ICAL.Time.fromJSDate(new Date(epochSeconds * 1000), true).convertToZone(zone);
-    return wallSeconds(local) - epochSeconds;
-  };
-}
-
 /** An occurrence of the library's expansion as a time value. */
 function occurrenceTime(time: ICAL.Time): IcsTime {
   const { isDate, year, month, day, hour, minute, second } = time;
@@ -169,6 +145,7 @@ class PreviewBuilder {
     gapOccurrencesDropped: 0,
   };
   private steps = 0;
+  private readonly keptZones = new Map<string, string>();
   private readonly now = new Date().toISOString();
 
   constructor(
@@ -214,18 +191,23 @@ class PreviewBuilder {
     return { kind: 'instant', at, zone: keptZone ?? this.zoneOf(tzid) };
   }
 
+  /** The zone a record keeps for a TZID: the TZID when it names an IANA zone, else the preview's zone. */
   zoneOf(tzid: string | null): string {
-    if (tzid !== null) {
+    if (tzid === null) return this.options.timeZone;
+    let zone = this.keptZones.get(tzid);
+    if (zone === undefined) {
       try {
-        return validateTimeZone(tzid);
+        zone = validateTimeZone(tzid);
       } catch {
-        // a name of the file's own, not an IANA zone
+        // a name of the file's own, not an IANA zone (checked once: a refused name is not remembered by the zone rule)
+        zone = this.options.timeZone;
       }
+      this.keptZones.set(tzid, zone);
     }
-    return this.options.timeZone;
+    return zone;
   }
 
-  /** Adds one event from its start and end; false when it was left out. */
+  /** Adds one event from its start and end, or counts it as left out. */
   addEvent(event: IcsEventLines, start: Moment, end: Moment, range: Range | null): void {
     const title = this.title(event);
     if (isCancelled(event)) {
