@@ -111,8 +111,14 @@ test('a new event: default times and reminders, duration kept, five reminders at
   await detail.waitFor({ state: 'detached' });
   await page.evaluate(() => (window.location.hash = '#/trash'));
   await page.locator('.record-list .record-open').first().click();
-  await page.getByRole('button', { name: '恢复' }).click();
-  await page.getByRole('button', { name: '编辑' }).waitFor();
+  // A deleted record offers restore only, with its deletion time; restored, the other actions return.
+  const actions = () => detail.locator('.dialog-actions button').allTextContents();
+  await expect(actions()).resolves.toEqual(['恢复']);
+  await expect(detail.getByText(/^删除于 /).count()).resolves.toBe(1);
+  await detail.getByRole('button', { name: '恢复' }).click();
+  await detail.getByRole('button', { name: '编辑' }).waitFor();
+  await expect(actions()).resolves.toEqual(['删除', '归档', '编辑']);
+  await expect(detail.getByText(/^删除于 /).count()).resolves.toBe(0);
   expect(errors).toEqual([]);
   await context.close();
 });
