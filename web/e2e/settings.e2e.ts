@@ -35,6 +35,21 @@ async function openSettings(spec: SeedSpec = { prefs: paris }, options: Paramete
   return opened;
 }
 
+/** The frame over a host whose notification permission starts as given, on the given platform. */
+async function openMounted(permission: string, platform = 'linux') {
+  const context = await browser.newContext({ viewport: wide, serviceWorkers: 'block' });
+  const page = await context.newPage();
+  const errors: string[] = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  await page.goto(`${site.url}/seed/index.html#/settings`);
+  await page.waitForFunction(() => 'harness' in window);
+  await page.evaluate(
+    ([chosen, on]) => (window as unknown as SettingsWindow).harness.settings.mountWithPermission(chosen, on),
+    [permission, platform] as const,
+  );
+  return { page, context, errors };
+}
+
 /** The open workspace's stored preferences, read in a page of the same browser context. */
 async function stored(page: Page): Promise<Record<string, unknown>> {
   const reader = await page.context().newPage();
@@ -186,13 +201,7 @@ test('a form copied before another page changed the preferences conflicts, and r
 }, 120_000);
 
 test('permission "prompt" offers the allow button; after it the status is read again', async () => {
-  const context = await browser.newContext({ viewport: wide, serviceWorkers: 'block' });
-  const page = await context.newPage();
-  const errors: string[] = [];
-  page.on('pageerror', (error) => errors.push(error.message));
-  await page.goto(`${site.url}/seed/index.html#/settings`);
-  await page.waitForFunction(() => 'harness' in window);
-  await page.evaluate(() => (window as unknown as SettingsWindow).harness.settings.mountWithPermission('prompt'));
+  const { page, context, errors } = await openMounted('prompt');
   await tab(page, '常规').click();
   const card = page.locator('.notification-settings');
   await card.getByText('尚未允许通知').waitFor();
@@ -206,13 +215,7 @@ test('permission "prompt" offers the allow button; after it the status is read a
 });
 
 test('on Windows the general tab opens with the update card and the Windows notification texts', async () => {
-  const context = await browser.newContext({ viewport: wide, serviceWorkers: 'block' });
-  const page = await context.newPage();
-  const errors: string[] = [];
-  page.on('pageerror', (error) => errors.push(error.message));
-  await page.goto(`${site.url}/seed/index.html#/settings`);
-  await page.waitForFunction(() => 'harness' in window);
-  await page.evaluate(() => (window as unknown as SettingsWindow).harness.settings.mountWithPermission('granted', 'windows'));
+  const { page, context, errors } = await openMounted('granted', 'windows');
   await tab(page, '常规').click();
   const cards = general(page).locator('.settings-card');
   await expect(cards.first().getAttribute('class')).resolves.toContain('update-card');

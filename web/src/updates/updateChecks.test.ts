@@ -80,6 +80,20 @@ function fakeHost(platform = 'windows') {
   return { host, log, state, emit };
 }
 
+type FakeHost = ReturnType<typeof fakeHost>;
+
+/** A release whose download runs while the user starts typing, so no question follows it. */
+const typedOver = (fake: FakeHost, release: Release): Release => ({ ...release, during: () => (fake.state.quiet = false) });
+
+/** Checks started over the fake host and run through the first automatic check. */
+async function afterFirstCheck(fake: FakeHost): Promise<UpdateChecks> {
+  const updates = new UpdateChecks(fake.host);
+  updates.startUpdateChecks();
+  await vi.advanceTimersByTimeAsync(updateTiming.firstCheckMs);
+  await settle();
+  return updates;
+}
+
 /** Lets pending promise chains run to their end. */
 async function settle(): Promise<void> {
   await vi.advanceTimersByTimeAsync(0);
@@ -125,10 +139,7 @@ describe('UpdateChecks', () => {
   it('does not check again within six hours of a failed check, but coming back online allows one', async () => {
     const fake = fakeHost();
     fake.state.releases = ['fail', null];
-    const updates = new UpdateChecks(fake.host);
-    updates.startUpdateChecks();
-    await vi.advanceTimersByTimeAsync(updateTiming.firstCheckMs);
-    await settle();
+    const updates = await afterFirstCheck(fake);
     expect(updates.store.getSnapshot().phase).toBe('failed');
     expect(fake.log.some((line) => line.startsWith('message'))).toBe(false);
 
@@ -156,12 +167,9 @@ describe('UpdateChecks', () => {
   it('asks only at a quiet moment, and installs the verified download once without downloading it again', async () => {
     const fake = fakeHost();
     // The user starts typing while the download runs.
-    fake.state.releases = [{ version: '1.1.0', body: '修复了提醒。', during: () => (fake.state.quiet = false) }];
+    fake.state.releases = [typedOver(fake, { version: '1.1.0', body: '修复了提醒。' })];
     fake.state.answers = [true];
-    const updates = new UpdateChecks(fake.host);
-    updates.startUpdateChecks();
-    await vi.advanceTimersByTimeAsync(updateTiming.firstCheckMs);
-    await settle();
+    const updates = await afterFirstCheck(fake);
     expect(downloads(fake.log)).toEqual(['download 1.1.0 600000']);
     expect(asks(fake.log)).toEqual([]);
     expect(updates.store.getSnapshot()).toMatchObject({ phase: 'ready', available: '1.1.0', notes: '修复了提醒。', percent: 100 });
@@ -187,11 +195,8 @@ describe('UpdateChecks', () => {
 
   it('offers a kept installer to a manual check of the same version without downloading it again', async () => {
     const fake = fakeHost();
-    fake.state.releases = [{ version: '1.1.0', during: () => (fake.state.quiet = false) }];
-    const updates = new UpdateChecks(fake.host);
-    updates.startUpdateChecks();
-    await vi.advanceTimersByTimeAsync(updateTiming.firstCheckMs);
-    await settle();
+    fake.state.releases = [typedOver(fake, { version: '1.1.0' })];
+    const updates = await afterFirstCheck(fake);
     expect(downloads(fake.log)).toEqual(['download 1.1.0 600000']);
     expect(asks(fake.log)).toEqual([]);
 
@@ -207,10 +212,8 @@ describe('UpdateChecks', () => {
 
   it('releases a kept installer when a newer version appears', async () => {
     const fake = fakeHost();
-    fake.state.releases = [{ version: '1.1.0', during: () => (fake.state.quiet = false) }];
-    const updates = new UpdateChecks(fake.host);
-    updates.startUpdateChecks();
-    await vi.advanceTimersByTimeAsync(updateTiming.firstCheckMs);
+    fake.state.releases = [typedOver(fake, { version: '1.1.0' })];
+    await afterFirstCheck(fake);
     await vi.advanceTimersByTimeAsync(updateTiming.minIntervalMs);
     await settle();
     expect(checks(fake.log)).toHaveLength(1);
@@ -234,10 +237,7 @@ describe('UpdateChecks', () => {
     const fake = fakeHost();
     fake.state.releases = [{ version: '1.1.0' }];
     fake.state.answers = [false];
-    const updates = new UpdateChecks(fake.host);
-    updates.startUpdateChecks();
-    await vi.advanceTimersByTimeAsync(updateTiming.firstCheckMs);
-    await settle();
+    const updates = await afterFirstCheck(fake);
     expect(asks(fake.log)).toHaveLength(1);
     expect(fake.log).toContain('close 1.1.0');
     expect(updates.store.getSnapshot()).toMatchObject({ phase: 'available', available: '1.1.0' });
