@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "built_page_flow.h"
 #include "commands/app_state.h"
 #include "desktop_services/command_services.h"
 #include "shell/plugins.h"
@@ -84,16 +85,8 @@ MessageBox answer_message_box(int response) {
   return box;
 }
 
-// Acting on the card as a user: its check button, and its status line once it reads `expected`.
+// Acting on the card as a user (beside the shared helpers): its check button and its status line.
 constexpr const char* kCard = R"(
-  const until = async (probe, what) => {
-    for (let i = 0; i < 1500; i++) {
-      const found = probe();
-      if (found) return found;
-      await new Promise((r) => setTimeout(r, 20));
-    }
-    throw new Error('never seen: ' + what);
-  };
   const card = () => document.querySelector('section.update-card');
   const status = () => card()?.querySelector('[role="status"]')?.textContent ?? '';
   const checkButton = () => [...card().querySelectorAll('button')].find((b) => b.textContent === '检查更新');
@@ -144,7 +137,7 @@ class UpdateWindowFlow : public ::testing::Test {
     fs::remove_all(folder_, ignored);
   }
 
-  std::string act(const std::string& body) { return harness_->evaluate(std::string(kCard) + body); }
+  std::string act(const std::string& body) { return harness_->evaluate(std::string(kUserActions) + kCard + body); }
 
   // Serves a manifest for this platform offering `version` at `path`, signed over `installer_`.
   void offer(const std::string& version, const std::string& path) {
