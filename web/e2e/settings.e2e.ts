@@ -7,6 +7,7 @@ import type { Browser, Page } from 'playwright-core';
 import { launchChromium } from './browser';
 import { openSeeded, serveCalendarSite, type CalendarSite } from './calendarPages';
 import type { SeedSpec } from './calendarSeed';
+import { openMountedSettings } from './settingsPages';
 import { join } from 'node:path';
 import { narrow, outputDir, reachShell, screenshot, seriousFindings, wide } from './shellPage';
 
@@ -36,19 +37,7 @@ async function openSettings(spec: SeedSpec = { prefs: paris }, options: Paramete
 }
 
 /** The frame over a host whose notification permission starts as given, on the given platform. */
-async function openMounted(permission: string, platform = 'linux') {
-  const context = await browser.newContext({ viewport: wide, serviceWorkers: 'block' });
-  const page = await context.newPage();
-  const errors: string[] = [];
-  page.on('pageerror', (error) => errors.push(error.message));
-  await page.goto(`${site.url}/seed/index.html#/settings`);
-  await page.waitForFunction(() => 'harness' in window);
-  await page.evaluate(
-    ([chosen, on]) => (window as unknown as SettingsWindow).harness.settings.mountWithPermission(chosen, on),
-    [permission, platform] as const,
-  );
-  return { page, context, errors };
-}
+const openMounted = (permission: string, platform?: string) => openMountedSettings(browser, site, permission, platform);
 
 /** The open workspace's stored preferences, read in a page of the same browser context. */
 async function stored(page: Page): Promise<Record<string, unknown>> {

@@ -6,9 +6,9 @@ import type { Browser } from 'playwright-core';
 import { launchChromium } from './browser';
 import { serveCalendarSite, type CalendarSite } from './calendarPages';
 import { serveModuleHarness } from './moduleHarness';
+import { openMountedSettings } from './settingsPages';
 import { narrow, screenshot, seriousFindings, wide } from './shellPage';
 import type * as Mount from './widgetCardMount';
-import type * as Settings from './settingsMount';
 
 interface HarnessWindow {
   harness: { card: typeof Mount };
@@ -98,13 +98,7 @@ test('screens: wide and narrow, light and dark', async () => {
 
 test('the settings\' general tab ends with the card on Android and has none on Linux', async () => {
   for (const platform of ['android', 'linux']) {
-    const context = await browser.newContext({ viewport: wide, serviceWorkers: 'block' });
-    const page = await context.newPage();
-    const errors: string[] = [];
-    page.on('pageerror', (error) => errors.push(error.message));
-    await page.goto(`${site.url}/seed/index.html#/settings`);
-    await page.waitForFunction(() => 'harness' in window);
-    await page.evaluate((name) => (window as unknown as { harness: { settings: typeof Settings } }).harness.settings.mountWithPermission('granted', name), platform);
+    const { page, context, errors } = await openMountedSettings(browser, site, 'granted', platform);
     await page.getByRole('tab', { name: '常规', exact: true }).click();
     const cards = page.locator('#settings-general .settings-card');
     await cards.first().waitFor();
