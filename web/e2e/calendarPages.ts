@@ -26,6 +26,8 @@ export async function serveCalendarSite(modules: Record<string, string> = {}): P
   await buildModulePage(seedDir, { seed: 'e2e/calendarSeed.ts', ...modules }, [layerDataPackages()]);
   const index = join(seedDir, 'index.html');
   await writeFile(index, (await readFile(index, 'utf8')).replace('src="/harness.js"', 'src="./harness.js"'));
+  // The frame's relative logo path, for frames mounted from the module page.
+  await cp(join(root, 'tessavorin.svg'), join(seedDir, 'tessavorin.svg'));
   const server = await servePage(root);
   return {
     url: server.url,
