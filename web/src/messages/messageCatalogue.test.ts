@@ -38,6 +38,14 @@ describe('translate', () => {
     expect(messageCatalogue.language).toBe('zh-CN');
   });
 
+  it('answers a text without values from memory and fills values at every lookup', () => {
+    expect(translate('navigation.calendar')).toBe(translate('navigation.calendar'));
+    expect(translate('accessibility.openRecord', { title: '甲' })).toBe('打开记录：甲');
+    expect(translate('accessibility.openRecord', { title: '乙' })).toBe('打开记录：乙');
+    expect(translate('accessibility.openRecord')).toBe('打开记录：{{title}}');
+    expect(translate('accessibility.openRecord', { title: '丙' })).toBe('打开记录：丙');
+  });
+
   it('knows which keys have a text', () => {
     expect(messageCatalogue.exists('errorCode.STORAGE_IO')).toBe(true);
     expect(messageCatalogue.exists('errorCode.SCHOOL_DATE_INVALID')).toBe(false);

@@ -36,7 +36,18 @@ export function createMessageCatalogue(localeTag?: string | null): MessageCatalo
 
 export const messageCatalogue: MessageCatalogue = createMessageCatalogue(localeConfig.defaultLocale);
 
+/** Texts of keys looked up without values, by language: screens ask for the same ones again and again. */
+const plainTexts = new Map<string, string>();
+
 /** The text of a key with its placeholders filled in; the key itself when it has no text. */
 export function translate(key: string, values: TranslateValues = {}): string {
-  return String(messageCatalogue.t(key, { ...values, interpolation: { escapeValue: false } }));
+  const plain = Object.keys(values).length === 0;
+  const cacheKey = `${messageCatalogue.language}\u0000${key}`;
+  if (plain) {
+    const known = plainTexts.get(cacheKey);
+    if (known !== undefined) return known;
+  }
+  const text = String(messageCatalogue.t(key, { ...values, interpolation: { escapeValue: false } }));
+  if (plain) plainTexts.set(cacheKey, text);
+  return text;
 }

@@ -10,9 +10,11 @@ export function useMonthNavHeight(active: boolean, pageRef: RefObject<HTMLElemen
     const nav = document.querySelector<HTMLElement>('.bottom-nav');
     if (!active || shell === null) return undefined;
     const update = () => shell.style.setProperty(PROPERTY, `${nav?.getBoundingClientRect().height ?? 0}px`);
-    update();
     const observer = typeof ResizeObserver === 'function' && nav !== null ? new ResizeObserver(update) : null;
-    if (nav !== null) observer?.observe(nav);
+    // An observer reports the first size itself, once the frame is laid out; reading it now
+    // would lay the page out in the middle of the render.
+    if (observer !== null && nav !== null) observer.observe(nav);
+    else update();
     window.addEventListener('resize', update);
     return () => {
       observer?.disconnect();
