@@ -5,6 +5,7 @@ import { preferencesBaseline } from '../src/app/controller/localChanges';
 import { ExperienceStore } from '../src/app/continuity/experienceStore';
 import { monthGridDays, occurrencesByDay } from '../src/occurrences';
 import { createRecord, type Record } from '../src/record';
+import { deepFreeze } from '../src/store/drivers/cachingDriver';
 import { addDays } from '../src/time';
 
 const zones = ['Europe/Paris', 'Asia/Shanghai', 'America/New_York', 'UTC', 'Australia/Sydney'];
@@ -39,9 +40,12 @@ export async function seedBenchWorkspace(date: string): Promise<number> {
   return app.getSnapshot().records.length;
 }
 
-/** Median milliseconds of the day buckets of the date's month grid, and the items they hold. */
+/**
+ * Median milliseconds of the day buckets of the date's month grid, and the items they hold; the
+ * records are frozen as the store hands them to the page.
+ */
 export function timeBuckets(date: string, rounds = 7): { median: number; items: number } {
-  const records = generatedRecords(date);
+  const records = generatedRecords(date).map((record) => deepFreeze(record));
   const days = monthGridDays(date, prefsChange);
   const times: number[] = [];
   let items = 0;
