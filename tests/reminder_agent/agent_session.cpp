@@ -3,9 +3,11 @@
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -98,6 +100,8 @@ AgentSession::~AgentSession() {
     if (::kill(agent, 0) == 0) ::kill(agent, SIGTERM);
     ::waitpid(agent, nullptr, 0);
   }
+  // An agent the host started is no child of the test.
+  if (const auto detached = lock_holder()) ::kill(*detached, SIGTERM);
   stop_server();
   std::error_code ignored;
   fs::remove_all(home_, ignored);
@@ -116,6 +120,15 @@ void AgentSession::start_server(bool markup) {
     std::size_t count = 0;
     for (const ServerCall& call : calls()) count += call.kind == "ready";
     return count > ready_before;
+  });
+}
+
+bool AgentSession::start_desktop_server(const std::string& program) {
+  server_ = spawn({program});
+  return eventually([] {
+    return std::system("gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus "
+                       "--method org.freedesktop.DBus.GetNameOwner org.freedesktop.Notifications "
+                       ">/dev/null 2>&1") == 0;
   });
 }
 
@@ -191,21 +204,47 @@ bool AgentSession::agent_lock_free() const {
   return desktop_services::reminder_agent_lock_free(windows_product::reminder_agent_lock_path(data_directory_));
 }
 
+std::optional<pid_t> AgentSession::lock_holder() const {
+  struct stat lock {};
+  if (::stat(windows_product::reminder_agent_lock_path(data_directory_).c_str(), &lock) != 0) return std::nullopt;
+  // Lines of /proc/locks: "1: FLOCK  ADVISORY  WRITE 4242 08:01:123456 0 EOF".
+  char device[32];
+  std::snprintf(device, sizeof device, "%02x:%02x:%llu", major(lock.st_dev), minor(lock.st_dev),
+                static_cast<unsigned long long>(lock.st_ino));
+  std::ifstream locks("/proc/locks");
+  std::string line;
+  while (std::getline(locks, line)) {
+    std::istringstream fields(line);
+    std::string number, kind, mode, access, pid, file;
+    fields >> number >> kind;
+    if (kind == "->") fields >> kind;  // a waiter
+    fields >> mode >> access >> pid >> file;
+    if (kind == "FLOCK" && file == device) return static_cast<pid_t>(std::stol(pid));
+  }
+  return std::nullopt;
+}
+
 platform::PlatformOutcome AgentSession::command(std::string_view name, nlohmann::json request) const {
   return handler_->handle_windows_product_command(name, std::move(request));
 }
 
 void AgentSession::schedule_toast(std::string_view title, std::string_view body, std::int64_t delivery) const {
+  schedule_toast_ns(title, body, delivery * 1'000'000'000LL);
+}
+
+void AgentSession::schedule_toast_ns(std::string_view title, std::string_view body, std::int64_t delivery_ns) const {
   windows_api::FileNotificationPlatform platform(windows_product::notification_folder(data_directory_));
   auto notifier = platform.create_toast_notifier_with_id(windows_api::kApplicationId);
   auto document = platform.create_xml_document();
   const platform_contract::Item item{"x", "0f8fad5b-d9cb-469f-a165-70867728950e", "", std::string(title),
                                      std::string(body)};
   (void)(*document)->load_xml(windows_reminders::build_reminder_toast_xml("guest", 1, item));
-  auto toast = platform.create_scheduled_toast_notification(**document,
-                                                            *windows_api::date_time_from_unix_seconds(delivery));
-  (void)(*toast)->set_id("t" + std::to_string(delivery));
-  (void)(*toast)->set_tag("t" + std::to_string(delivery));
+  const windows_api::DateTime delivery =
+      windows_api::kSecondsFrom1601To1970 * windows_api::kIntervalsPerSecond + delivery_ns / 100;
+  auto toast = platform.create_scheduled_toast_notification(**document, delivery);
+  const std::string tag = "t" + std::to_string(delivery_ns);
+  (void)(*toast)->set_id(tag);
+  (void)(*toast)->set_tag(tag);
   (void)(*toast)->set_group("g");
   (void)(*notifier)->add_to_schedule(**toast);
   (void)(*notifier)->commit();

@@ -47,6 +47,8 @@ class AgentSession {
 
   // The fake server; waits until it owns its name.
   void start_server(bool markup = false);
+  // Another notification server program; true once it owns the name.
+  bool start_desktop_server(const std::string& program);
   void stop_server();
   std::vector<ServerCall> calls() const;
   std::vector<ServerCall> notifications() const;
@@ -59,11 +61,15 @@ class AgentSession {
   // The agent's exit status once it ended; none when it is still running after `limit`.
   std::optional<int> wait_agent(pid_t agent, std::chrono::seconds limit);
   bool agent_lock_free() const;
+  // The process that holds the agent's lock (an agent the host started, too); none when free.
+  std::optional<pid_t> lock_holder() const;
 
   // The host's reminder commands; the hook after each command starts the agent.
   platform::PlatformOutcome command(std::string_view name, nlohmann::json request) const;
   // Schedules a toast straight into the queue, delivered at `delivery` (Unix seconds).
   void schedule_toast(std::string_view title, std::string_view body, std::int64_t delivery) const;
+  // The same at `delivery_ns` nanoseconds since 1970.
+  void schedule_toast_ns(std::string_view title, std::string_view body, std::int64_t delivery_ns) const;
   std::int64_t scheduled_rows() const;
   std::int64_t history_rows() const;
   // The recorder's lines (arguments, then "token=..."), empty before it ran.

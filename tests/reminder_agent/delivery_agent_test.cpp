@@ -3,9 +3,17 @@
 // into the queue, shown when due, opened when clicked, closed when the host removes them.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include "agent_session.h"
 #include "reminder_content/reminder_hash.h"
@@ -18,6 +26,7 @@
 namespace tessavorin::reminder_agent::testing {
 namespace {
 
+namespace fs = std::filesystem;
 using std::chrono::seconds;
 
 constexpr const char* kRecordId = "0f8fad5b-d9cb-469f-a165-70867728950e";
@@ -182,6 +191,94 @@ TEST_F(DeliveryAgent, TwoAgentsStartedAtOnceDeliverEachReminderOnce) {
   });
   EXPECT_TRUE(one_ended);
   EXPECT_EQ(session_.notifications().size(), 3u);
+}
+
+TEST_F(DeliveryAgent, ForgetsAtStartTheNotificationsOfAnEarlierServer) {
+  session_.start_server();
+  session_.schedule_toast("上次登录", "", unix_now() - 60);
+  const pid_t first = session_.run_agent();
+  ASSERT_TRUE(eventually([&] { return session_.history_rows() == 1; }));
+  // The login ends: the agent and the server go, the notification with them.
+  ::kill(first, SIGTERM);
+  ASSERT_TRUE(session_.wait_agent(first, seconds(30)));
+  session_.stop_server();
+  // The next server gives ids from 1 again: the old id is no longer the agent's.
+  session_.start_server();
+  const std::size_t calls_before = session_.calls().size();
+  const pid_t second = session_.run_agent();
+  EXPECT_EQ(session_.wait_agent(second, seconds(30)), 0);
+  EXPECT_EQ(session_.history_rows(), 0);
+  EXPECT_EQ(session_.calls().size(), calls_before);  // nothing shown or closed on the new server
+}
+
+TEST_F(DeliveryAgent, TheAgentTheHostStartsHoldsNoDescriptorOrLockOfTheHost) {
+  session_.start_server();
+  // A locked file of the host's, left open across exec as a careless library might leave it.
+  const fs::path held = session_.home() / "host-file.lock";
+  const int fd = ::open(held.c_str(), O_RDWR | O_CREAT, 0600);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+  ASSERT_TRUE(session_.command("reminders_reconcile", plan_request(0, unix_now() + 3600)));
+  ASSERT_TRUE(eventually([&] { return session_.lock_holder().has_value(); }));
+  const pid_t agent = *session_.lock_holder();
+  EXPECT_NE(agent, ::getpid());
+  EXPECT_EQ(::getsid(agent), agent);  // a session of its own
+
+  const fs::path descriptors = fs::path("/proc") / std::to_string(agent) / "fd";
+  std::error_code error;
+  EXPECT_EQ(fs::read_symlink(descriptors / "0", error), "/dev/null");
+  EXPECT_EQ(fs::read_symlink(descriptors / "1", error), "/dev/null");
+  EXPECT_EQ(fs::read_symlink(descriptors / "2", error), "/dev/null");
+  const fs::path own_lock = windows_product::reminder_agent_lock_path(session_.data_directory());
+  bool holds_own_lock = false;
+  for (const auto& entry : fs::directory_iterator(descriptors, error)) {
+    const fs::path target = fs::read_symlink(entry.path(), error);
+    EXPECT_NE(target, held) << entry.path();
+    holds_own_lock = holds_own_lock || target == own_lock;
+  }
+  EXPECT_TRUE(holds_own_lock);
+
+  // Once the host lets its lock go, nobody holds it.
+  ::close(fd);
+  const int again = ::open(held.c_str(), O_RDWR);
+  ASSERT_GE(again, 0);
+  EXPECT_EQ(::flock(again, LOCK_EX | LOCK_NB), 0);
+  ::close(again);
+  EXPECT_EQ(session_.lock_holder(), agent);  // still waiting for its reminder
+}
+
+// What a command printed; none when it failed.
+std::optional<std::string> output_of(const std::string& command) {
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return std::nullopt;
+  std::string text;
+  char buffer[256];
+  while (const std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe)) text.append(buffer, got);
+  if (::pclose(pipe) != 0 || text.empty()) return std::nullopt;
+  return text.substr(0, text.find('\n'));
+}
+
+TEST_F(DeliveryAgent, SmokeWithDebiansNotificationDaemonAndAClickOnItsPopup) {
+  constexpr const char* kDaemon = "/usr/lib/notification-daemon/notification-daemon";
+  if (!fs::exists(kDaemon) || std::system("command -v xdotool >/dev/null 2>&1") != 0 || std::getenv("DISPLAY") == nullptr) {
+    GTEST_SKIP() << "smoke skipped: it needs Debian's notification-daemon and xdotool and a display";
+  }
+  ASSERT_TRUE(session_.start_desktop_server(kDaemon));
+  session_.schedule_toast("烟雾测试", "a <b> & c", unix_now() - 1);
+  const pid_t agent = session_.run_agent();
+  std::optional<std::string> popup;
+  ASSERT_TRUE(eventually([&] {
+    return (popup = output_of("xdotool search --onlyvisible --class notification-daemon 2>/dev/null")).has_value();
+  }));
+  EXPECT_TRUE(output_of("xdotool mousemove --window " + *popup + " 20 20 click 1 && echo clicked"));
+  ASSERT_TRUE(eventually([&] { return !session_.recorded().empty(); }));
+  const std::vector<std::string> recorded = session_.recorded();
+  ASSERT_EQ(recorded.size(), 3u);
+  EXPECT_EQ(recorded[0], "--reminder-url");
+  EXPECT_TRUE(recorded[1].starts_with("tessavorin-reminder://")) << recorded[1];
+  // Clicked, the reminder is done with, and so is the agent.
+  EXPECT_EQ(session_.wait_agent(agent, seconds(30)), 0);
+  EXPECT_EQ(session_.history_rows(), 0);
 }
 
 }  // namespace
