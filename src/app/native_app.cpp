@@ -109,11 +109,18 @@ int run_native_app(const std::vector<std::string>& args) {
   shell::install_opener_plugin(shell);
   shell::install_app_plugin(shell);
   shell::install_event_plugin(shell);
-  shell.set_setup([&state](shell::Shell& s) { return setup_native_state(s, state); });
-  const commands::CommandServices services = desktop_services::command_services(state);
+  // The services take the state the setup step registers (the reminder handler keeps its
+  // database path and data directory), so they are made once it has run; no command of the
+  // page arrives before that.
+  std::optional<commands::CommandServices> services;
+  shell.set_setup([&state, &services](shell::Shell& s) {
+    auto failure = setup_native_state(s, state);
+    if (!failure) services.emplace(desktop_services::command_services(state));
+    return failure;
+  });
   shell.set_command_handler(
       [&services](const std::string& command, nlohmann::json args, command_protocol::ReplyFn reply) {
-        if (!commands::dispatch_native_command(command, std::move(args), reply, services)) {
+        if (!services || !commands::dispatch_native_command(command, std::move(args), reply, *services)) {
           reply(command_protocol::CommandReply::refusal(command_protocol::refusal_not_found(command)));
         }
       });
