@@ -15,6 +15,7 @@ packages=(
   xvfb xauth dbus dbus-x11 openssl chromium fonts-noto-cjk
   gnome-keyring libsecret-tools
   cmark python3 python3-icalendar python3-recurring-ical-events
+  python3-gi gir1.2-atspi-2.0 at-spi2-core
 )
 
 missing=()
