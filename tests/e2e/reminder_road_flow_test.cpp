@@ -201,9 +201,46 @@ class ReminderRoad : public ::testing::Test {
     return !desktop_services::reminder_agent_lock_free(windows_product::reminder_agent_lock_path(data_dir_));
   }
 
-  std::optional<std::string> window_of(std::optional<pid_t> pid = std::nullopt) const {
-    return output_of(quoted(TESSAVORIN_XWIN) + " find Tessavorin" + (pid ? " " + std::to_string(*pid) : "") +
-                     " 2>/dev/null");
+  // The display is shared with other tests' windows of the same title: a window is looked for
+  // by its process.
+  static std::optional<std::string> window_of(pid_t pid) {
+    return output_of(quoted(TESSAVORIN_XWIN) + " find Tessavorin " + std::to_string(pid) + " 2>/dev/null");
+  }
+
+  // The running program of this test's session bus (the owner of its application id).
+  static std::optional<pid_t> running_program() {
+    const auto reply = output_of(
+        "gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus --method "
+        "org.freedesktop.DBus.GetConnectionUnixProcessID com.tessavorin.app 2>/dev/null");
+    if (!reply) return std::nullopt;
+    // "(uint32 4242,)"
+    const std::size_t digits = reply->find_first_of("0123456789", reply->find(' '));
+    if (digits == std::string::npos) return std::nullopt;
+    return static_cast<pid_t>(std::stol(reply->substr(digits)));
+  }
+
+  // Gives this session an accessibility bus of its own and names it for the programs started
+  // from now on. Its launcher keeps its socket under the runtime folder by display number, so
+  // with the shared display and no runtime folder of ours, another session's launcher would
+  // take (and on leaving remove) the same socket.
+  bool use_own_accessibility_bus() const {
+    const fs::path runtime = home_ / "runtime";
+    std::error_code error;
+    fs::create_directories(runtime, error);
+    fs::permissions(runtime, fs::perms::owner_all, error);
+    if (error || !output_of("gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus "
+                            "--method org.freedesktop.DBus.UpdateActivationEnvironment \"{'XDG_RUNTIME_DIR': '" +
+                            runtime.string() + "'}\" >/dev/null && echo updated")) {
+      return false;
+    }
+    const auto reply = output_of(
+        "gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus --method org.a11y.Bus.GetAddress");
+    // "('unix:path=...,guid=...',)"
+    if (!reply) return false;
+    const std::size_t open = reply->find('\'');
+    const std::size_t close = reply->rfind('\'');
+    if (open == std::string::npos || close <= open + 1) return false;
+    return ::setenv("AT_SPI_BUS_ADDRESS", reply->substr(open + 1, close - open - 1).c_str(), 1) == 0;
   }
 
   // Asks the window to close every two seconds until its process `pid` has ended.
@@ -232,6 +269,7 @@ TEST_F(ReminderRoad, AReminderThePagePlannedShowsWhileTheProgramIsClosedAndItsCl
   const fs::path autostart = home_ / "config" / "autostart" / windows_product::kReminderAgentAutostartName;
   ASSERT_TRUE(fs::exists(autostart));
 
+  ASSERT_TRUE(use_own_accessibility_bus());
   const std::int64_t fire_at = (unix_now() + kLeadSeconds + 59) / 60 * 60;
   store_event(fire_at + 30 * 60);
   ASSERT_EQ(scheduled(), std::vector<std::int64_t>{});
@@ -266,17 +304,17 @@ TEST_F(ReminderRoad, AReminderThePagePlannedShowsWhileTheProgramIsClosedAndItsCl
   EXPECT_EQ(shown[5], "com.tessavorin.app");
   EXPECT_TRUE(shown[6].starts_with("default,")) << shown[6];
   EXPECT_EQ(scheduled(), std::vector<std::int64_t>{});
-  EXPECT_FALSE(window_of());
+  EXPECT_FALSE(running_program());
 
   // A click starts the program, whose page opens the record.
   ASSERT_TRUE(output_of("gdbus call --session --dest org.freedesktop.Notifications --object-path "
                         "/org/freedesktop/Notifications --method com.tessavorin.FakeNotifications.Click " +
                         shown[1]));
-  ASSERT_TRUE(eventually([&] { return (window = window_of()).has_value(); }, seconds(60)));
-  const auto second = output_of(quoted(TESSAVORIN_XWIN) + " pid " + *window);
-  ASSERT_TRUE(second);
-  const pid_t program = static_cast<pid_t>(std::stol(*second));
+  std::optional<pid_t> second;
+  ASSERT_TRUE(eventually([&] { return (second = running_program()).has_value(); }, seconds(60)));
+  const pid_t program = *second;
   started_.push_back(program);
+  ASSERT_TRUE(eventually([&] { return (window = window_of(program)).has_value(); }, seconds(60)));
   std::string tree;
   const bool opened = eventually(
       [&] {

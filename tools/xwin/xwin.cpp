@@ -3,7 +3,6 @@
 //
 //   xwin find TITLE [PID]      prints the id of the first mapped window with that title (and
 //                              that process id, when given)
-//   xwin pid ID                prints the process id the window names (_NET_WM_PID)
 //   xwin geometry ID           prints "WIDTH HEIGHT MIN_WIDTH MIN_HEIGHT"
 //   xwin icons ID              prints the sizes of the window's icons ("16x16 32x32 ...")
 //   xwin close ID              sends WM_DELETE_WINDOW, as a window manager's close button does
@@ -55,7 +54,7 @@ Window find_window(Display* display, Window root, const std::string& title, long
 }
 
 int usage() {
-  std::fprintf(stderr, "usage: xwin find TITLE [PID] | pid ID | geometry ID | icons ID | close ID | capture ID OUT.png\n");
+  std::fprintf(stderr, "usage: xwin find TITLE [PID] | geometry ID | icons ID | close ID | capture ID OUT.png\n");
   return 2;
 }
 
@@ -77,12 +76,6 @@ int main(int argc, char** argv) {
     return 0;
   }
   const Window window = std::strtoul(argv[2], nullptr, 0);
-  if (verb == "pid") {
-    const long pid = window_pid(display, window);
-    if (pid < 0) return 1;
-    std::printf("%ld\n", pid);
-    return 0;
-  }
   if (verb == "geometry") {
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(display, window, &attributes)) return 1;
