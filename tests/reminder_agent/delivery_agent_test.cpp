@@ -56,6 +56,25 @@ std::vector<std::string> pending_ids(const AgentSession& session) {
   return status->at("pendingIds").get<std::vector<std::string>>();
 }
 
+// Plans the reminder `lead` seconds ahead. A loaded machine may answer only after that time, when
+// the host counts the item as missed instead of scheduling it; it is then planned again.
+struct Planned {
+  std::int64_t fire_at = 0;
+  std::uint64_t revision = 0;
+};
+
+std::optional<Planned> plan_ahead(const AgentSession& session, std::int64_t lead) {
+  std::uint64_t revision = 0;
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    const std::int64_t fire_at = unix_now() + lead;
+    const auto planned = session.command("reminders_reconcile", plan_request(revision, fire_at));
+    if (!planned) return std::nullopt;
+    revision = planned->at("revision").get<std::uint64_t>();
+    if (planned->at("scheduledCount").get<std::size_t>() == 1) return Planned{fire_at, revision};
+  }
+  return std::nullopt;
+}
+
 class DeliveryAgent : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(session_.registered()); }
@@ -64,9 +83,9 @@ class DeliveryAgent : public ::testing::Test {
 
 TEST_F(DeliveryAgent, ShowsAPlannedReminderWithinASecondOfItsTimeAndItLeavesThePendingIds) {
   session_.start_server();
-  const std::int64_t fire_at = unix_now() + 3;
-  const auto planned = session_.command("reminders_reconcile", plan_request(0, fire_at));
+  const auto planned = plan_ahead(session_, 3);
   ASSERT_TRUE(planned);
+  const std::int64_t fire_at = planned->fire_at;
   ASSERT_EQ(pending_ids(session_).size(), 1u);
   // The host's hook started the agent.
   ASSERT_TRUE(eventually([&] { return !session_.agent_lock_free(); }));
@@ -113,9 +132,9 @@ TEST_F(DeliveryAgent, DeliversOverdueRowsAtStartAndDropsThoseMoreThanADayLate) {
 
 TEST_F(DeliveryAgent, AClickStartsTheRegisteredProgramWithTheReminderUrlAndTheActivationToken) {
   session_.start_server();
-  const auto planned = session_.command("reminders_reconcile", plan_request(0, unix_now() + 1));
+  const auto planned = plan_ahead(session_, 1);
   ASSERT_TRUE(planned);
-  const std::uint64_t revision = planned->at("revision").get<std::uint64_t>();
+  const std::uint64_t revision = planned->revision;
   ASSERT_TRUE(eventually([&] { return !session_.notifications().empty(); }));
   const std::uint32_t id = session_.notifications().front().id;
   session_.click(id + 100);  // not the agent's: nothing happens
