@@ -365,6 +365,15 @@ class DeliveryAgent {
   bool finished_ = false;
 };
 
+// Whether the queue holds nothing scheduled or shown (no file counts as empty; a failed read
+// does not).
+bool queue_empty(const std::filesystem::path& folder) {
+  auto queue = AgentQueue::open(folder);
+  if (!queue) return true;
+  const auto left = queue->anything_left();
+  return left && !*left;
+}
+
 }  // namespace
 
 int run_delivery_agent(const AgentOptions& options) {
@@ -376,6 +385,13 @@ int run_delivery_agent(const AgentOptions& options) {
   if (lock.get() < 0) return 1;
   // Another agent delivers.
   if (::flock(lock.get(), LOCK_EX | LOCK_NB) != 0) return 0;
+  // Nothing to do (the host starts an agent after every reminder command): end before connecting
+  // to the bus. As when the agent ends later, the lock is let go before a last look.
+  const std::filesystem::path folder = windows_product::notification_folder(options.data_directory);
+  if (queue_empty(folder)) {
+    (void)::flock(lock.get(), LOCK_UN);
+    if (queue_empty(folder) || ::flock(lock.get(), LOCK_EX | LOCK_NB) != 0) return 0;
+  }
   GError* bus_error = nullptr;
   GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &bus_error);
   if (bus == nullptr) {

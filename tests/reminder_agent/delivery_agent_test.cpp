@@ -188,6 +188,24 @@ TEST_F(DeliveryAgent, RegistrationWritesTheAutostartEntryAndUnregistrationEndsTh
   EXPECT_EQ(session_.calls().back().kind, "close");
 }
 
+TEST_F(DeliveryAgent, WithNothingScheduledItEndsAtOnceWithoutTheSessionBus) {
+  {
+    // The notification file as the host leaves it once its plan is empty.
+    windows_api::FileNotificationPlatform platform(windows_product::notification_folder(session_.data_directory()));
+    auto notifier = platform.create_toast_notifier_with_id(windows_api::kApplicationId);
+    ASSERT_TRUE(notifier);
+    ASSERT_TRUE((*notifier)->commit());
+  }
+  ASSERT_EQ(session_.scheduled_rows(), 0);
+  const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  const std::string saved = bus != nullptr ? bus : "";
+  ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus", 1);
+  const pid_t agent = session_.run_agent();
+  ::setenv("DBUS_SESSION_BUS_ADDRESS", saved.c_str(), 1);
+  EXPECT_EQ(session_.wait_agent(agent, seconds(30)), 0);
+  EXPECT_TRUE(session_.agent_lock_free());
+}
+
 TEST_F(DeliveryAgent, WithoutAServerWaitsAndDeliversOnceOneAppears) {
   session_.schedule_toast("等服务", "", unix_now() - 1);
   const pid_t agent = session_.run_agent({"--retry-seconds=1"});
