@@ -2,6 +2,7 @@
 // observances: a table of changes read once, searched for each instant.
 import ICAL from 'ical.js';
 import { dayNumber, SECONDS_PER_DAY } from '../time/civil';
+import { offsetAtChange } from './vtimezoneOffsets';
 
 /** Observances are first expanded up to this year, later in steps of a century. */
 const FIRST_YEAR = 2040;
@@ -72,13 +73,6 @@ export function fileZoneOffsets(component: ICAL.Component, tzid: string): (epoch
       coveredYear = Math.max(year, coveredYear + YEAR_STEP);
       changes = changesUntil(zone, coveredYear);
     }
-    let low = 0;
-    let high = changes.length;
-    while (low < high) {
-      const middle = (low + high) >> 1;
-      if (changes[middle].at <= epochSeconds) low = middle + 1;
-      else high = middle;
-    }
-    return low === 0 ? initial : changes[low - 1].to;
+    return offsetAtChange(changes, initial, epochSeconds);
   };
 }

@@ -11,9 +11,22 @@ import { dayNumber, SECONDS_PER_DAY } from '../time/civil';
  */
 export const LAST_RULE_YEAR = 2300;
 
-interface Change {
+/** A change of offset: the instant (epoch seconds) and the offset from then on. */
+export interface OffsetChange {
   readonly at: number;
   readonly to: number;
+}
+
+/** The offset in force at an instant, from changes sorted by instant (`initial` before the first). */
+export function offsetAtChange(changes: readonly OffsetChange[], initial: number, epochSeconds: number): number {
+  let low = 0;
+  let high = changes.length;
+  while (low < high) {
+    const middle = (low + high) >> 1;
+    if (changes[middle].at <= epochSeconds) low = middle + 1;
+    else high = middle;
+  }
+  return low === 0 ? initial : changes[low - 1].to;
 }
 
 /** The offsets of one block: `offsetAt` answers the offset in force at an instant (epoch seconds). */
@@ -64,7 +77,7 @@ export function blockOffsets(block: string, lastYear: number): BlockOffsets {
 }
 
 function readChanges(block: string, lastYear: number): BlockOffsets {
-  const changes: Change[] = [];
+  const changes: OffsetChange[] = [];
   let earliest: { at: number; from: number } | null = null;
   for (const observance of block.split(/\nBEGIN:(?:STANDARD|DAYLIGHT)\n/).slice(1)) {
     const values = (name: string) => [...observance.matchAll(new RegExp(`^${name}:(.*)$`, 'gm'))].map((match) => match[1]);
@@ -91,14 +104,7 @@ function readChanges(block: string, lastYear: number): BlockOffsets {
   const initial = earliest?.from ?? 0;
   return {
     offsetAt(epochSeconds: number): number {
-      let low = 0;
-      let high = changes.length;
-      while (low < high) {
-        const middle = (low + high) >> 1;
-        if (changes[middle].at <= epochSeconds) low = middle + 1;
-        else high = middle;
-      }
-      return low === 0 ? initial : changes[low - 1].to;
+      return offsetAtChange(changes, initial, epochSeconds);
     },
   };
 }
