@@ -224,6 +224,8 @@ class ReminderRoad : public ::testing::Test {
   // with the shared display and no runtime folder of ours, another session's launcher would
   // take (and on leaving remove) the same socket.
   bool use_own_accessibility_bus() const {
+    // The test command turns the bridge off for every other window test.
+    ::unsetenv("NO_AT_BRIDGE");
     const fs::path runtime = home_ / "runtime";
     std::error_code error;
     fs::create_directories(runtime, error);
